@@ -1,0 +1,443 @@
+// The convert job and the progress display on the headless control model, with the
+// real converter on tiny generated clips.
+
+#include "engine/convert/convert_job.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "engine/common/globals.h"
+#include "engine/convert/convert_row.h"
+#include "engine/converter/converter_runner.h"
+#include "engine/converter/job_progress.h"
+#include "engine/window/program_pictures.h"
+#include "platform/gui/gui.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "tests/support/convert_page_window.h"
+#include "tests/support/job_run_folder.h"
+#include "tests/support/test_env.h"
+
+namespace fs = std::filesystem;
+using test_env::read_file;
+using test_env::TempDir;
+using test_env::write_file;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<const char*> locked_roles = {
+    "convert_add_videos_button", "convert_add_folder_button", "convert_delete_selected_button",
+    "convert_clear_button",      "convert_add_m3u8_button",   "merge_page_button",
+    "edit_page_button"};
+const std::vector<const char*> strip_roles = {"overall_progress_bar", "overall_progress_label", "file_progress_bar",
+                                              "file_progress_label"};
+
+class ConvertJob : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run = test_env::use_job_run_folder(dir.path(), {stop_picture_path, convert_idle_picture_path});
+    window = gui().create_window(test_env::build_convert_page_window());
+    gui().bind(at("convert_start_button"), EventKind::clicked, on_convert_start_stop_clicked);
+    gui().open_window(window);
+    out = dir / "输出 \"文件夹\"";
+    gui().set_text(at("convert_output_folder_field"), out);
+  }
+  void TearDown() override {
+    if (convert_thread.joinable()) {
+      stop_requested = true;
+      open_gate();
+      open_probe_gate();
+      convert_thread.join();
+    }
+  }
+
+  ControlRef at(const char* role) const { return {window, role}; }
+  std::string text(const char* role) const { return gui().text(at(role)); }
+  std::string status(int row) const { return gui().cell(at("convert_list"), row, 2); }
+
+  RowId add_row(const std::string& source) {
+    const ControlRef list = at("convert_list");
+    return gui().append_row(list, {std::to_string(gui().row_count(list) + 1), source, ""}).id;
+  }
+
+  // Runs the UI thread's events until `done` holds (a real-time limit keeps a broken
+  // job from hanging the suite).
+  bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      g.loop.run_until_idle();
+      if (done()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return done();
+  }
+  // The bytes of the start button's picture, and of a picture file of the run folder.
+  std::string button_picture() const {
+    const GuiPicture picture = gui().picture(at("convert_start_button"));
+    return picture.encoded ? std::string(picture.encoded->begin(), picture.encoded->end()) : std::string();
+  }
+  std::string picture_file(const char* relative) const { return read_file(run + "/" + relative); }
+  void click_start() { gui().input_click(at("convert_start_button")); }
+  bool wait_for_job_end() {
+    const bool ended = wait_for([&] { return text("convert_start_button") == convert_start_caption; });
+    if (convert_thread.joinable()) convert_thread.join();
+    return ended;
+  }
+  bool wait_for_job_start() {
+    return wait_for([&] { return !gui().enabled(at("convert_add_videos_button")); });
+  }
+
+  // Makes bin/ffmpeg hold every conversion (a command with "-y" or "-f") until the
+  // gate is opened, or until `release_conversion` lets that one go; duration probes
+  // pass at once, except those of a source whose path ends in `held_probe`, which wait
+  // for the probe gate. Every run logs "start", "held" for a conversion and "end".
+  void hold_conversions(const std::string& held_probe = "") {
+    gate = dir / "gate";
+    probe_gate = dir / "probe_gate";
+    converter_log = dir / "converter.log";
+    const std::string program = run + "/bin/ffmpeg";
+    fs::remove(program);
+    std::string script = "#!/bin/sh\necho start >> '" + converter_log + "'\nwait_for=\n";
+    if (!held_probe.empty()) {
+      script += "for a in \"$@\"; do case \"$a\" in *'" + held_probe + "') wait_for='" + probe_gate + "';; esac; done\n";
+    }
+    script += "for a in \"$@\"; do case \"$a\" in -y|-f) wait_for='" + gate + "';; esac; done\n"
+              "if [ \"$wait_for\" = '" + gate + "' ]; then\n"
+              "  n=$(grep -c held '" + converter_log + "')\n"
+              "  echo held >> '" + converter_log + "'\n"
+              "  while [ ! -e \"$wait_for\" ] && [ ! -e \"$wait_for.$n\" ]; do sleep 0.01; done\n"
+              "elif [ -n \"$wait_for\" ]; then\n"
+              "  while [ ! -e \"$wait_for\" ]; do sleep 0.01; done\n"
+              "fi\n"
+              "'" QF_SYSTEM_FFMPEG "' \"$@\"\nstatus=$?\necho end >> '" + converter_log + "'\nexit $status\n";
+    write_file(program, script);
+    fs::permissions(program, fs::perms::owner_all);
+  }
+  void open_gate() {
+    if (!gate.empty()) write_file(gate, "");
+  }
+  void open_probe_gate() {
+    if (!probe_gate.empty()) write_file(probe_gate, "");
+  }
+  // Lets the held conversion number `n` (from 0) go on.
+  void release_conversion(int n) { write_file(gate + "." + std::to_string(n), ""); }
+  // How many lines of the converter log read `word`.
+  int logged(const std::string& word) const {
+    const std::string log = read_file(converter_log);
+    int count = 0;
+    for (std::size_t at = 0; (at = log.find(word + "\n", at)) != std::string::npos; at += word.size()) ++count;
+    return count;
+  }
+
+  std::string make_clip(const std::string& name, int seconds = 1) {
+    const std::string path = dir / name;
+    const std::string duration = std::to_string(seconds);
+    EXPECT_TRUE(test_env::make_clip({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=" + duration, "-f",
+                                     "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + duration,
+                                     "-c:v", "libx264",
+                                     "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path}));
+    return path;
+  }
+
+  HeadlessGui g;
+  TempDir dir;
+  std::string run, out, gate, probe_gate, converter_log;
+  WindowToken window;
+};
+
+}  // namespace
+
+TEST_F(ConvertJob, StartingWithAnEmptyListDoesNothing) {
+  click_start();
+  EXPECT_EQ(text("convert_start_button"), convert_start_caption);
+  EXPECT_FALSE(convert_thread.joinable());
+  EXPECT_FALSE(fs::exists(config_file_path.get()));
+  EXPECT_FALSE(fs::exists(out));
+  for (const char* role : strip_roles) EXPECT_FALSE(gui().visible(at(role))) << role;
+}
+
+TEST_F(ConvertJob, TheButtonStartsAndStopsTheJobAndShowsItsState) {
+  hold_conversions();
+  const std::string source = make_clip("片 段.mp4");
+  add_row(source);
+  click_start();
+
+  // Started: the stop caption and picture, the strip, the stored choice, the folder.
+  EXPECT_EQ(text("convert_start_button"), convert_stop_caption);
+  EXPECT_EQ(button_picture(), picture_file(stop_picture_path));
+  for (const char* role : strip_roles) EXPECT_TRUE(gui().visible(at(role))) << role;
+  EXPECT_EQ(text("file_progress_label"), "0 %");
+  EXPECT_EQ(text("overall_progress_label"), "1 / 1");
+  EXPECT_EQ(gui().range(at("overall_progress_bar")).y, 1);
+  EXPECT_TRUE(fs::is_directory(out));
+  EXPECT_EQ(read_profile_text(config_file_path.get(), "批量转换视频", "保存位置"), out);
+  EXPECT_EQ(read_profile_text(config_file_path.get(), "批量转换视频", "保存方式"), "b");
+  ASSERT_TRUE(wait_for_job_start());
+  ASSERT_TRUE(wait_for([&] { return status(0) == "正在转换"; }));
+  for (const char* role : locked_roles) EXPECT_FALSE(gui().enabled(at(role))) << role;
+
+  // Stopping: asked, shown, and the running row still finishes.
+  click_start();
+  EXPECT_EQ(text("convert_start_button"), convert_stopping_caption);
+  EXPECT_FALSE(gui().enabled(at("convert_start_button")));
+  EXPECT_TRUE(stop_requested);
+  open_gate();
+  ASSERT_TRUE(wait_for_job_end());
+
+  EXPECT_TRUE(gui().enabled(at("convert_start_button")));
+  EXPECT_EQ(button_picture(), picture_file(convert_idle_picture_path));
+  for (const char* role : locked_roles) EXPECT_TRUE(gui().enabled(at(role))) << role;
+  for (const char* role : strip_roles) EXPECT_FALSE(gui().visible(at(role))) << role;
+  EXPECT_EQ(status(0), "任务完成");
+  EXPECT_EQ(output_format.get(), "mp4");
+  EXPECT_TRUE(test_env::ffprobe(out + "/片 段.mp4").ok);
+
+  // Saving beside the source is stored as "a".
+  gui().input_click(at("convert_save_beside_source_radio"));
+  open_gate();
+  click_start();
+  ASSERT_TRUE(wait_for_job_end());
+  EXPECT_EQ(read_profile_text(config_file_path.get(), "批量转换视频", "保存方式"), "a");
+  EXPECT_TRUE(test_env::ffprobe(dir / "片 段_new.mp4").ok);
+}
+
+TEST_F(ConvertJob, AStopDuringTheFirstOfThreeRowsEndsTheJobAfterIt) {
+  hold_conversions("/b.mp4");  // the second row's probe, which runs ahead, waits too
+  const std::string a = make_clip("a.mp4");
+  fs::copy_file(a, dir / "b.mp4");
+  fs::copy_file(a, dir / "c.mp4");
+  gui().input_click(at("convert_format_mkv_radio"));
+  for (const std::string& source : {a, dir / "b.mp4", dir / "c.mp4"}) add_row(source);
+  click_start();
+  ASSERT_TRUE(wait_for([&] { return status(0) == "正在转换"; }));
+  click_start();
+  open_gate();
+  // The first row ends, but the job has not ended while the second row's probe runs.
+  ASSERT_TRUE(wait_for([&] { return status(0) == "任务完成"; }));
+  wait_for([] { return false; }, 1s);
+  EXPECT_EQ(text("convert_start_button"), convert_stopping_caption);
+  EXPECT_EQ(logged("end"), 3);  // the probe of a, its conversion, the probe of its output
+  open_probe_gate();
+  ASSERT_TRUE(wait_for_job_end());
+
+  // Four converter runs (the probes of a and b, the conversion of a and the probe of
+  // its output), all ended; one conversion only.
+  EXPECT_EQ(logged("start"), 4);
+  EXPECT_EQ(logged("end"), 4);
+  EXPECT_EQ(logged("held"), 1);
+  EXPECT_TRUE(running_converter_ids().empty());
+  EXPECT_EQ(status(0), "任务完成");
+  EXPECT_EQ(status(1), "");
+  EXPECT_EQ(status(2), "");
+  EXPECT_EQ(text("convert_start_button"), convert_start_caption);
+  EXPECT_TRUE(test_env::ffprobe(out + "/a.mkv").ok);
+  EXPECT_FALSE(fs::exists(out + "/b.mkv"));
+  EXPECT_FALSE(fs::exists(out + "/c.mkv"));
+}
+
+TEST_F(ConvertJob, TheSourceGoesOnlyAfterItsRowReallySucceeded) {
+  const std::string folder = dir / "视频 \"源\"";
+  fs::create_directories(folder);
+  const std::string good = folder + "/good.mp4", bad = folder + "/bad.mp4", same = folder + "/same.mkv";
+  fs::copy_file(make_clip("clip.mp4"), good);
+  fs::copy_file(good, same);
+  std::string noise(4096, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u + 13u) % 251u);
+  write_file(bad, noise);
+  const std::string good_bytes = read_file(good), same_bytes = read_file(same);
+
+  // Saving into the sources' own folder as mkv: same.mkv would be its own output.
+  gui().set_text(at("convert_output_folder_field"), folder);
+  gui().input_click(at("convert_format_mkv_radio"));
+  for (const std::string& source : {good, bad, same}) add_row(source);
+
+  for (const bool delete_source : {false, true}) {
+    SCOPED_TRACE(delete_source ? "deleting" : "keeping");
+    gui().set_checked(at("convert_delete_source_check"), delete_source);
+    click_start();
+    ASSERT_TRUE(wait_for_job_end());
+    EXPECT_EQ(status(0), "任务完成");
+    EXPECT_EQ(status(1), "转换失败");
+    EXPECT_EQ(status(2), convert_status_output_is_source);
+    EXPECT_TRUE(test_env::ffprobe(folder + "/good.mkv").ok);
+    EXPECT_EQ(fs::exists(good), !delete_source);
+    EXPECT_EQ(read_file(bad), noise);
+    EXPECT_EQ(read_file(same), same_bytes);
+  }
+}
+
+// A converter that says it finished and exits 0 is not believed on its word: a row is
+// done only when its output is there and is media.
+TEST_F(ConvertJob, ARowIsDoneOnlyWhenItsOutputIsReallyThere) {
+  const std::string source = make_clip("clip.mp4", 2);
+  const std::string source_bytes = read_file(source);
+  // The stand-in passes duration probes (no "-y") to the real converter; a conversion
+  // does what the case says to the output (its last argument), reports the finish
+  // line of a successful run and exits 0.
+  const struct {
+    const char* name;
+    const char* conversion;
+  } cases[] = {
+      {"no output", ""},
+      {"empty output", ": > \"$out\"\n"},
+      {"cut-short output",
+       "'" QF_SYSTEM_FFMPEG "' \"$@\" > /dev/null 2>&1\n"
+       "size=$(stat -c %s \"$out\")\nhead -c $((size / 2)) \"$out\" > \"$out.part\"\nmv \"$out.part\" \"$out\"\n"},
+      {"not media", "printf 'no video in here' > \"$out\"\n"},
+      {"a leftover child holds the console", "(sleep 1) &\n"},
+  };
+  const std::string program = run + "/bin/ffmpeg";
+  add_row(source);
+  gui().set_checked(at("convert_delete_source_check"), true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(program);
+    write_file(program, std::string("#!/bin/sh\nconverting=\nfor a in \"$@\"; do out=$a; [ \"$a\" = -y ] && converting=1; done\n"
+                                    "[ -z \"$converting\" ] && exec '" QF_SYSTEM_FFMPEG "' \"$@\"\n") +
+                            c.conversion + "echo 'video:1kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    fs::remove_all(out);
+    click_start();
+    ASSERT_TRUE(wait_for_job_end());
+    EXPECT_EQ(status(0), convert_status_failed);
+    EXPECT_EQ(read_file(source), source_bytes);
+  }
+}
+
+// A row is judged while the next one converts; a next row with the same source sees
+// what the judgement left: the source deleted after the first row succeeded.
+TEST_F(ConvertJob, ARowListedTwiceSeesItsSourceGoneAfterTheFirstSucceeded) {
+  const std::string source = make_clip("clip.mp4");
+  add_row(source);
+  add_row(source);
+  gui().input_click(at("convert_format_mkv_radio"));
+  gui().set_checked(at("convert_delete_source_check"), true);
+  click_start();
+  ASSERT_TRUE(wait_for_job_end());
+  EXPECT_EQ(status(0), "任务完成");
+  EXPECT_EQ(status(1), "文件不存在");
+  EXPECT_FALSE(fs::exists(source));
+}
+
+TEST_F(ConvertJob, EachRowConvertsWithItsOwnSourcesDuration) {
+  hold_conversions();
+  const std::string two = make_clip("two.mp4", 2), one = make_clip("one.mp4", 1);
+  gui().input_click(at("convert_save_beside_source_radio"));
+  // The third row's source is the output of the second, written while the third row's
+  // probe runs ahead: the row takes the duration of the file it converts.
+  for (const std::string& source : {two, one, dir / "one_new.mp4"}) add_row(source);
+  click_start();
+  const std::vector<std::string> totals = {"00:00:02", "00:00:01", "00:00:01"};
+  for (int row = 0; row < 3; ++row) {
+    ASSERT_TRUE(wait_for([&] { return logged("held") == row + 1; })) << "row " << row;
+    EXPECT_EQ(status(row), "正在转换");
+    EXPECT_EQ(progress_total_duration.get(), totals[row]) << "row " << row;
+    release_conversion(row);
+  }
+  ASSERT_TRUE(wait_for_job_end());
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(status(row), "任务完成") << "row " << row;
+  EXPECT_TRUE(test_env::ffprobe(dir / "one_new_new.mp4").ok);
+}
+
+TEST_F(ConvertJob, ANewJobEmptiesEveryStatusFirst) {
+  const std::string a = make_clip("a.mp4");
+  add_row(a);
+  add_row(dir / "missing.mp4");
+  click_start();
+  ASSERT_TRUE(wait_for_job_end());
+  EXPECT_EQ(status(0), "任务完成");
+  // A missing source ends its row with the converter's word, without waiting.
+  EXPECT_EQ(status(1), "文件不存在");
+
+  hold_conversions();
+  click_start();
+  ASSERT_TRUE(wait_for([&] { return status(0) == "正在转换"; }));
+  EXPECT_EQ(status(1), "");
+  open_gate();
+  ASSERT_TRUE(wait_for_job_end());
+}
+
+TEST_F(ConvertJob, TheWorkerWritesToTheRowsItStartedWith) {
+  hold_conversions();
+  const std::string a = make_clip("a.mp4");
+  fs::copy_file(a, dir / "b.mp4");
+  fs::copy_file(a, dir / "c.mp4");
+  const RowId a_row = add_row(a);
+  add_row(dir / "b.mp4");
+  const RowId c_row = add_row(dir / "c.mp4");
+  click_start();
+  ASSERT_TRUE(wait_for([&] { return status(0) == "正在转换"; }));
+  // Meanwhile a row goes and two come in front: positions shift under the job.
+  const ControlRef list = at("convert_list");
+  gui().delete_row(list, 1);
+  gui().insert_row(list, 0, {"8", dir / "new1.mp4", ""});
+  gui().insert_row(list, 0, {"9", dir / "new2.mp4", ""});
+  open_gate();
+  ASSERT_TRUE(wait_for_job_end());
+
+  ASSERT_EQ(gui().row_count(list), 4);
+  EXPECT_EQ(status(0), "");  // the new rows are no part of this job
+  EXPECT_EQ(status(1), "");
+  EXPECT_EQ(gui().cell_by_id(list, a_row, 2), "任务完成");
+  EXPECT_EQ(gui().cell_by_id(list, c_row, 2), "任务完成");
+  EXPECT_TRUE(fs::exists(out + "/c.mp4"));
+  EXPECT_FALSE(fs::exists(out + "/b.mp4"));  // deleted before its turn
+}
+
+TEST_F(ConvertJob, AStreamSavedBesideItsSourceGoesToTheOutputFolderAndStays) {
+  const std::string stream_folder = dir / "hls";
+  fs::create_directories(stream_folder);
+  ASSERT_TRUE(test_env::make_clip({"-i", make_clip("clip.mp4"), "-c", "copy", "-f", "hls", "-hls_time", "1",
+                                   "-hls_list_size", "0", stream_folder + "/index.m3u8"}));
+  gui().input_click(at("convert_save_beside_source_radio"));
+  gui().input_click(at("convert_format_mp3_radio"));
+  gui().set_checked(at("convert_delete_source_check"), true);
+  add_row(stream_folder + "/index.m3u8");
+  click_start();
+  ASSERT_TRUE(wait_for_job_end());
+  EXPECT_EQ(status(0), "任务完成");
+  EXPECT_EQ(test_env::ffprobe(out + "/index.mp3").codec_types, std::vector<std::string>{"audio"});
+  EXPECT_FALSE(fs::exists(out + "/indextmp.mp4"));
+  EXPECT_TRUE(fs::exists(stream_folder + "/index.m3u8"));
+}
+
+TEST_F(ConvertJob, AMissingConverterEndsTheRowAsAFailure) {
+  ffmpeg_exe_path.set(run + "/bin/nothing-here");
+  add_row(make_clip("a.mp4"));
+  click_start();
+  ASSERT_TRUE(wait_for_job_end());
+  EXPECT_EQ(status(0), convert_status_failed);
+  EXPECT_EQ(text("file_progress_label"), "0 %");
+}
+
+// Shutdown is for good (no converter starts after it), so it runs in a process of its own.
+TEST_F(ConvertJob, ShutdownEndsARunningJob) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // The conversion and the second row's probe, which runs ahead, would wait for ever.
+        hold_conversions("/b.mp4");
+        const std::string a = make_clip("a.mp4");
+        fs::copy_file(a, dir / "b.mp4");
+        gui().set_checked(at("convert_delete_source_check"), true);
+        add_row(a);
+        add_row(dir / "b.mp4");
+        click_start();
+        // Both held: the probes of a and b and the conversion of a have started.
+        bool ok = wait_for([&] { return status(0) == "正在转换" && logged("start") == 3; });
+        end_convert_thread();
+        ok = ok && !convert_thread.joinable() && running_converter_ids().empty() && fs::exists(a) &&
+             status(0) == convert_status_failed && status(1).empty();
+        std::error_code ignored;
+        fs::remove_all(dir.path(), ignored);
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
