@@ -312,15 +312,18 @@ void probe_region_video(WindowToken window, RegionEditorState& state, const Scre
   gui().set_range(slider, gui().range(slider).x, seconds);
   gui().set_value(slider, seconds / 2);
 
-  const ControlRef zoom_combo{window, region_zoom_combo};
-  if (fit_zoom) {
-    // A program write: it starts no probe of its own.
-    const int fitting = region_fitting_zoom(size, state.chosen_zoom, screen);
-    const auto& choices = region_zoom_choices;
-    const auto at = std::find(std::begin(choices), std::end(choices), fitting);
-    if (region_zoom_factor(window) != fitting) gui().set_selected_index(zoom_combo, int(at - std::begin(choices)));
+  // The user's zoom, or for a video shown for the first time the largest up to it that
+  // fits the screen. The combo shows it: a program write, which starts no probe of its
+  // own; it also puts the user's choice back where a probe for a new video, running
+  // at the same time, wrote over it.
+  int zoom = fit_zoom ? region_fitting_zoom(size, state.chosen_zoom, screen) : state.chosen_zoom.load();
+  const auto& choices = region_zoom_choices;
+  const auto choice = std::find(std::begin(choices), std::end(choices), zoom);
+  if (choice == std::end(choices)) {
+    zoom = region_zoom_factor(window);
+  } else if (region_zoom_factor(window) != zoom) {
+    gui().set_selected_index({window, region_zoom_combo}, static_cast<int>(choice - std::begin(choices)));
   }
-  const int zoom = region_zoom_factor(window);
   const FrameSize preview = region_preview_size(size, zoom);
   state.set_frame_size(preview.width, preview.height);
   gui().set_size({window, region_preview}, preview.width, preview.height);

@@ -122,7 +122,8 @@ class RegionEditorState {
   std::atomic<int> marker_object{0};
   std::atomic<int> marker_dragging{0};
 
-  // The zoom factor the user chose last (100, the opening's, until they choose one).
+  // The zoom factor the user chose last (100, the opening's, until they choose one):
+  // the probe shows it, or for a new video the largest zoom up to it that fits.
   std::atomic<int> chosen_zoom{100};
   // Set while the probe that is due reads a video the window shows for the first time.
   std::atomic<bool> new_video{false};

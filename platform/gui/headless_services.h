@@ -32,7 +32,7 @@ class HeadlessServices final : public MessageBoxService,
                                public ShellService,
                                public CursorService,
                                public ControlDragService,
-                             public ScreenService {
+                               public ScreenService {
  public:
   // The set of pointers to this object, for GuiModel.
   GuiServices services();
