@@ -118,8 +118,8 @@ WindowSpec crop_region_dialog_spec() {
   WindowSpec spec;
   spec.name = crop_dialog_name;
   spec.title = crop_dialog_title;
-  spec.width = 950;
-  spec.height = 650;
+  spec.width = region_window_design_width;
+  spec.height = region_window_design_height;
   spec.controls = region_editor_controls("第一步：选择一个待裁切的视频", "第二步：设置裁切区域位置及大小",
                                          "裁切左距：", true);
   ControlSpec box = control_spec(crop_box, ControlKind::label, {149, 87, 512, 288}, crop_box_design_caption,

@@ -76,8 +76,8 @@ WindowSpec mosaic_region_dialog_spec() {
   WindowSpec spec;
   spec.name = mosaic_dialog_name;
   spec.title = mosaic_dialog_title;
-  spec.width = 950;
-  spec.height = 650;
+  spec.width = region_window_design_width;
+  spec.height = region_window_design_height;
   spec.controls = region_editor_controls("第一步：选择一个待去水印的视频", "第二步：设置水印的位置及大小",
                                          "水印左距：", true);
   ControlSpec box = control_spec(mosaic_box, ControlKind::picture_box, {483, 15, 400, 200}, {}, region_preview);

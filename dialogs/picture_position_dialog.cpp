@@ -143,8 +143,8 @@ WindowSpec picture_position_dialog_spec() {
   WindowSpec spec;
   spec.name = picture_pos_dialog_name;
   spec.title = picture_pos_dialog_title;
-  spec.width = 950;
-  spec.height = 650;
+  spec.width = region_window_design_width;
+  spec.height = region_window_design_height;
   spec.controls = region_editor_controls("第一步：选择一个待添加水印的视频", "第二步：设置水印的位置", "水印左距：",
                                          false, true);
   // Two small position boxes showing "10" at design, then the picture button.

@@ -7,7 +7,7 @@ void load_region_fields(WindowToken window, std::span<const RegionFieldLink> lin
   for (const RegionFieldLink& link : links) gui().set_text({window, link.value_box}, gui().text({main, link.main_field}));
   if (gui().row_count({main, "edit_list"}) > 0) {
     gui().set_text({window, region_video_field}, gui().cell({main, "edit_list"}, 0, 1));
-    start_region_timer(window, region_probe_timer);
+    start_region_video_probe(window);
   }
 }
 

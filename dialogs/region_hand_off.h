@@ -20,7 +20,7 @@ using RegionFieldLinks = RegionFieldLink[4];
 
 // Start-up: copies the edit page's fields into the value boxes (each write runs the
 // box's change handler); when the edit list has rows, its first video becomes the
-// editor's video and the probe timer starts.
+// editor's video and its probe starts (start_region_video_probe).
 void load_region_fields(WindowToken window, std::span<const RegionFieldLink> links);
 
 // Copies the value boxes' texts into the edit page's fields and closes the editor.

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "engine/common/decimal_text.h"
@@ -198,9 +200,9 @@ std::vector<ControlSpec> region_editor_controls(const std::string& first_step, c
   controls.push_back(slider);
   controls.push_back(control_spec("region_zoom_label", ControlKind::label, {724, 98, 72, 22}, "显示比例："));
   ControlSpec zoom = control_spec(region_zoom_combo, ControlKind::combo_box, {796, 94, 64, 24});
-  zoom.items = {"30%", "40%", "50%", "60%", "70%", "80%", "90%", "100%"};
-  zoom.selected = 7;
-  zoom.text = "100%";
+  for (const int choice : region_zoom_choices) zoom.items.push_back(std::to_string(choice) + "%");
+  zoom.selected = static_cast<int>(zoom.items.size()) - 1;
+  zoom.text = zoom.items.back();
   controls.push_back(zoom);
   controls.push_back(control_spec(region_save_button, ControlKind::button, {866, 92, 76, 28}, "保存设置"));
   controls.push_back(control_spec(region_preview,
@@ -215,6 +217,32 @@ int region_zoom_factor(WindowToken window) {
   std::string text = gui().text({window, region_zoom_combo});
   std::erase(text, '%');
   return static_cast<int>(text_to_number(text));
+}
+
+FrameSize region_preview_size(FrameSize frame, int zoom) {
+  return {static_cast<int>(static_cast<double>(frame.width) * zoom / 100),
+          static_cast<int>(static_cast<double>(frame.height) * zoom / 100)};
+}
+
+GuiPoint region_window_size(FrameSize preview, const ScreenArea& screen) {
+  const auto side = [](int needed, int design, int room) { return std::max(design, std::min(needed, room)); };
+  return {side(preview.width + region_window_margin_width, region_window_design_width,
+               screen.usable.width - screen.decorations.x),
+          side(preview.height + region_window_margin_height, region_window_design_height,
+               screen.usable.height - screen.decorations.y)};
+}
+
+int region_fitting_zoom(FrameSize frame, int wanted, const ScreenArea& screen) {
+  int zoom = region_zoom_choices[0];
+  for (const int choice : region_zoom_choices) {
+    if (choice > wanted) break;
+    const FrameSize preview = region_preview_size(frame, choice);
+    if (preview.width + region_window_margin_width + screen.decorations.x <= screen.usable.width &&
+        preview.height + region_window_margin_height + screen.decorations.y <= screen.usable.height) {
+      zoom = choice;
+    }
+  }
+  return zoom;
 }
 
 double source_to_preview_exact(const std::string& text, int zoom) {
@@ -257,9 +285,14 @@ void start_region_timer(WindowToken window, const char* timer) {
   }
 }
 
+void start_region_video_probe(WindowToken window) {
+  if (const std::shared_ptr<RegionEditorState> state = region_editor_state(window)) state->new_video = true;
+  start_region_timer(window, region_probe_timer);
+}
+
 // ------------------------------------------------------------------ tasks
 
-void probe_region_video(WindowToken window, RegionEditorState& state) {
+void probe_region_video(WindowToken window, RegionEditorState& state, const ScreenArea& screen, bool fit_zoom) {
   const std::string video = gui().text({window, region_video_field});
   std::string console;
   const std::string path = command_path(video);
@@ -279,13 +312,23 @@ void probe_region_video(WindowToken window, RegionEditorState& state) {
   gui().set_range(slider, gui().range(slider).x, seconds);
   gui().set_value(slider, seconds / 2);
 
-  const int zoom = region_zoom_factor(window);
-  const int width = static_cast<int>(static_cast<double>(size.width) * zoom / 100);
-  const int height = static_cast<int>(static_cast<double>(size.height) * zoom / 100);
-  state.set_frame_size(width, height);
-  gui().set_size({window, region_preview}, width, height);
-  const GuiPoint window_size = gui().window_size(window);
-  gui().set_window_size(window, std::max(window_size.x, width + 50), std::max(window_size.y, height + 165));
+  // The user's zoom, or for a video shown for the first time the largest up to it that
+  // fits the screen. The combo shows it: a program write, which starts no probe of its
+  // own; it also puts the user's choice back where a probe for a new video, running
+  // at the same time, wrote over it.
+  int zoom = fit_zoom ? region_fitting_zoom(size, state.chosen_zoom, screen) : state.chosen_zoom.load();
+  const auto& choices = region_zoom_choices;
+  const auto choice = std::find(std::begin(choices), std::end(choices), zoom);
+  if (choice == std::end(choices)) {
+    zoom = region_zoom_factor(window);
+  } else if (region_zoom_factor(window) != zoom) {
+    gui().set_selected_index({window, region_zoom_combo}, static_cast<int>(choice - std::begin(choices)));
+  }
+  const FrameSize preview = region_preview_size(size, zoom);
+  state.set_frame_size(preview.width, preview.height);
+  gui().set_size({window, region_preview}, preview.width, preview.height);
+  const GuiPoint window_size = region_window_size(preview, screen);
+  gui().set_window_size(window, window_size.x, window_size.y);
   state.start_trigger(window, region_grab_timer);
 }
 
@@ -332,13 +375,18 @@ void bind_region_preview_handlers(WindowToken window, const RegionEditor& editor
   }
   // The tasks get the state itself: it lives until they have been joined.
   RegionEditorState* const state = made.get();
-  for (const auto& [timer, task] : {std::pair{region_probe_timer, &probe_region_video},
-                                    std::pair{region_grab_timer, &grab_region_frame}}) {
-    gui().bind({window, timer}, EventKind::timer_tick, [state, timer, task](const GuiEvent& event) {
-      const WindowToken w = event.target.window;
-      state->run_trigger(w, timer, [w, state, task] { task(w, *state); });
-    });
-  }
+  gui().bind({window, region_probe_timer}, EventKind::timer_tick, [state](const GuiEvent& event) {
+    const WindowToken w = event.target.window;
+    // The screen is asked here, on the UI thread, for the task.
+    const ScreenArea screen = gui_services().screen->screen_area(w);
+    const bool fit_zoom = state->new_video.exchange(false);
+    state->run_trigger(w, region_probe_timer,
+                       [w, state, screen, fit_zoom] { probe_region_video(w, *state, screen, fit_zoom); });
+  });
+  gui().bind({window, region_grab_timer}, EventKind::timer_tick, [state](const GuiEvent& event) {
+    const WindowToken w = event.target.window;
+    state->run_trigger(w, region_grab_timer, [w, state] { grab_region_frame(w, *state); });
+  });
   gui().bind({window, region_place_timer}, EventKind::timer_tick, [state](const GuiEvent& event) {
     const WindowToken w = event.target.window;
     state->run_trigger(w, region_place_timer, [w, state] { state->editor().place(w, *state); });
@@ -347,8 +395,13 @@ void bind_region_preview_handlers(WindowToken window, const RegionEditor& editor
     const WindowToken w = event.target.window;
     state->start_task([w, state] { grab_region_frame(w, *state); });
   });
-  gui().bind({window, region_zoom_combo}, EventKind::selection_changed,
-             [state](const GuiEvent& event) { state->start_trigger(event.target.window, region_probe_timer); });
+  gui().bind({window, region_zoom_combo}, EventKind::selection_changed, [state](const GuiEvent& event) {
+    const WindowToken w = event.target.window;
+    // The user's choice holds, also over a video chosen just before it.
+    state->chosen_zoom = region_zoom_factor(w);
+    state->new_video = false;
+    state->start_trigger(w, region_probe_timer);
+  });
   gui().bind({window, region_choose_button}, EventKind::clicked, [state](const GuiEvent& event) {
     const WindowToken w = event.target.window;
     const char* section = state->editor().settings_section;
@@ -359,7 +412,7 @@ void bind_region_preview_handlers(WindowToken window, const RegionEditor& editor
     if (chosen.empty()) return;
     gui().set_text({w, region_video_field}, chosen);
     write_profile_text(config, section, region_video_folder_key, parent_folder(chosen));
-    state->start_trigger(w, region_probe_timer);
+    start_region_video_probe(w);
   });
   gui().bind({window, region_open_folder_button}, EventKind::clicked, [](const GuiEvent& event) {
     const std::string video = gui().text({event.target.window, region_video_field});

@@ -8,8 +8,11 @@
 //   the frame size (of the picture as it shows: a quarter turn of a phone's video
 //   swaps it, region_frame_size) and the duration; the time slider gets the duration as its maximum
 //   and half of it as its position; the frame size becomes the preview size (times the
-//   zoom factor), the preview takes that size and the window grows to fit (never
-//   shrinks); then the grab starts;
+//   zoom factor), the preview takes that size and the window follows it, as far as the
+//   screen takes it (region_window_size); then the grab starts. A probe of a video the
+//   window shows for the first time (at opening, or chosen with "选择") first picks the
+//   zoom at which the window fits the screen (region_fitting_zoom); a probe after the
+//   user chose a zoom shows that zoom;
 // - grab: the converter writes the frame at the slider's time into the editor's frame
 //   file under the run folder's bin folder; the file is decoded into the preview and
 //   deleted; then the place task starts;
@@ -42,6 +45,7 @@
 
 #include "engine/converter/frame_size.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/gui_services.h"
 
 // Roles every region editor has.
 inline constexpr const char* region_video_field = "region_video_field";
@@ -118,6 +122,12 @@ class RegionEditorState {
   std::atomic<int> marker_object{0};
   std::atomic<int> marker_dragging{0};
 
+  // The zoom factor the user chose last (100, the opening's, until they choose one):
+  // the probe shows it, or for a new video the largest zoom up to it that fits.
+  std::atomic<int> chosen_zoom{100};
+  // Set while the probe that is due reads a video the window shows for the first time.
+  std::atomic<bool> new_video{false};
+
   // Starts `task` on a thread of its own and keeps it; nothing once the tasks are
   // being ended.
   void start_task(std::function<void()> task);
@@ -184,6 +194,30 @@ void bind_region_preview_handlers(WindowToken window, const RegionEditor& editor
 // The zoom factor: the number of the zoom combo's text with every "%" removed.
 int region_zoom_factor(WindowToken window);
 
+// The zoom combo's choices, in percent, smallest first.
+inline constexpr int region_zoom_choices[] = {30, 40, 50, 60, 70, 80, 90, 100};
+
+// An editor window's design size, and what it needs around its preview: the controls
+// above it and the margins.
+inline constexpr int region_window_design_width = 950;
+inline constexpr int region_window_design_height = 650;
+inline constexpr int region_window_margin_width = 50;
+inline constexpr int region_window_margin_height = 165;
+
+// The preview size of a frame of `frame` source pixels at `zoom` (each side times the
+// zoom factor / 100, truncated).
+FrameSize region_preview_size(FrameSize frame, int zoom);
+
+// The window size (client area) of an editor whose preview is `preview` on `screen`:
+// the preview and its margins, at least the design size, so that every control stays
+// in sight, and at most what the screen's usable area takes besides the window's frame.
+GuiPoint region_window_size(FrameSize preview, const ScreenArea& screen);
+
+// The zoom at which an editor shows a video it shows for the first time: the largest
+// of the zoom choices up to `wanted` at which the window the preview needs, with its
+// frame, fits the screen's usable area; the smallest choice when none does.
+int region_fitting_zoom(FrameSize frame, int wanted, const ScreenArea& screen);
+
 // The most digits a value box takes from the keyboard: a frame is never wider or
 // higher than 99999 pixels. The program may write longer texts (fractions, or what
 // the edit page's fields hold).
@@ -214,10 +248,15 @@ std::string region_probe_command(const std::string& video_short_path);
 std::string region_grab_command(const std::string& time, const std::string& video_short_path,
                                 const std::string& frame_short_path);
 
-// The tasks of an editor window, on the calling thread.
-void probe_region_video(WindowToken window, RegionEditorState& state);
+// The tasks of an editor window, on the calling thread. The probe sizes the window for
+// `screen`, the screen area its timer's tick found, and with `fit_zoom` first picks
+// the zoom that fits it.
+void probe_region_video(WindowToken window, RegionEditorState& state, const ScreenArea& screen, bool fit_zoom);
 void grab_region_frame(WindowToken window, RegionEditorState& state);
 
 // Starts a one-shot timer of the editor window (interval 1 ms), counted as work due
 // (RegionEditorState::start_trigger).
 void start_region_timer(WindowToken window, const char* timer);
+// Starts the probe of a video the window shows for the first time (the opening's, or
+// one chosen with "选择"): the probe fits the zoom to the screen.
+void start_region_video_probe(WindowToken window);

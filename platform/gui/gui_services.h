@@ -1,8 +1,8 @@
 #pragma once
 // The desktop services the windows use besides their controls: message boxes, file,
 // folder and colour dialogs, balloon hints, the tray icon, pop-up menus, the
-// clipboard, the shell's "open", the mouse cursor, and moving or resizing a control
-// with the mouse.
+// clipboard, the shell's "open", the mouse cursor, the screen a window lies on, and
+// moving or resizing a control with the mouse.
 //
 // Each service is an interface. The Qt implementations are in platform/qt; the
 // headless ones (platform/gui/headless_services.h) record every request and answer
@@ -166,6 +166,24 @@ class CursorService {
   virtual GuiPoint cursor_position() = 0;
 };
 
+// ---- the screen ----
+
+// Where a window can lie: the usable area of its screen (without the desktop's panels
+// and docks) and what the window manager's frame adds to a window's client size.
+struct ScreenArea {
+  GuiRect usable;
+  GuiPoint decorations;  // x: added width, y: added height (0 without a window manager)
+  friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
+};
+
+class ScreenService {
+ public:
+  virtual ~ScreenService() = default;
+  // The screen area of the screen `window` shows on (before it shows, its owner's).
+  // UI thread.
+  virtual ScreenArea screen_area(WindowToken window) = 0;
+};
+
 // ---- moving or resizing a control with the mouse ----
 
 // What the mouse drag changes: the whole control (move) or one edge or corner.
@@ -199,4 +217,5 @@ struct GuiServices {
   ShellService* shell = nullptr;
   CursorService* cursor = nullptr;
   ControlDragService* control_drag = nullptr;
+  ScreenService* screen = nullptr;
 };

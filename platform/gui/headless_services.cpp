@@ -11,6 +11,7 @@ GuiServices HeadlessServices::services() {
   s.shell = this;
   s.cursor = this;
   s.control_drag = this;
+  s.screen = this;
   return s;
 }
 
@@ -127,6 +128,11 @@ GuiPoint HeadlessServices::cursor_position() {
   return cursor_;
 }
 
+ScreenArea HeadlessServices::screen_area(WindowToken) {
+  std::lock_guard lock(mutex_);
+  return screen_;
+}
+
 std::optional<GuiRect> HeadlessServices::drag_control(const ControlDragRequest& request) {
   std::lock_guard lock(mutex_);
   drags_.push_back(request);
@@ -166,6 +172,11 @@ void HeadlessServices::set_tray_available(bool available) {
 void HeadlessServices::set_cursor_position(GuiPoint position) {
   std::lock_guard lock(mutex_);
   cursor_ = position;
+}
+
+void HeadlessServices::set_screen_area(ScreenArea area) {
+  std::lock_guard lock(mutex_);
+  screen_ = area;
 }
 
 std::vector<MessageRequest> HeadlessServices::messages() const {

@@ -11,7 +11,8 @@
 //   (no paths, "", nothing, -1);
 // - control drag: no drag (nothing);
 // - tray: available;
-// - cursor position: (0, 0) until set; clipboard: "" until set.
+// - cursor position: (0, 0) until set; clipboard: "" until set;
+// - screen area: a 1920 x 1080 screen at (0, 0), wholly usable, no window frames.
 // A scripted answer is used once, in the order given.
 
 #include <deque>
@@ -30,7 +31,8 @@ class HeadlessServices final : public MessageBoxService,
                                public ClipboardService,
                                public ShellService,
                                public CursorService,
-                               public ControlDragService {
+                               public ControlDragService,
+                               public ScreenService {
  public:
   // The set of pointers to this object, for GuiModel.
   GuiServices services();
@@ -52,6 +54,7 @@ class HeadlessServices final : public MessageBoxService,
   void set_cursor_shape(CursorShape shape) override;
   GuiPoint cursor_position() override;
   std::optional<GuiRect> drag_control(const ControlDragRequest& request) override;
+  ScreenArea screen_area(WindowToken window) override;
 
   // ---- scripts ----
   void answer_message(MessageAnswer answer);
@@ -62,6 +65,7 @@ class HeadlessServices final : public MessageBoxService,
   void answer_drag(std::optional<GuiRect> geometry);       // nothing = no drag
   void set_tray_available(bool available);
   void set_cursor_position(GuiPoint position);
+  void set_screen_area(ScreenArea area);  // for every window
 
   // ---- records ----
   std::vector<MessageRequest> messages() const;
@@ -88,6 +92,7 @@ class HeadlessServices final : public MessageBoxService,
   std::deque<std::optional<GuiRect>> drag_answers_;
   bool tray_available_ = true;
   GuiPoint cursor_{};
+  ScreenArea screen_{{0, 0, 1920, 1080}, {0, 0}};
   std::string clipboard_;
 
   std::vector<MessageRequest> messages_;

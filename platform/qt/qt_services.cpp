@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QToolTip>
 #include <QWidget>
@@ -18,6 +19,7 @@
 
 QtServices::QtServices() {
   tray_available_ = QSystemTrayIcon::isSystemTrayAvailable();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) screen_.usable = to_gui_rect(screen->availableGeometry());
   clipboard_ = to_utf8(QGuiApplication::clipboard()->text());
   // Other threads read the clipboard as the GUI thread last saw it.
   QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -43,6 +45,7 @@ GuiServices QtServices::services() {
   s.shell = &shell_;
   s.cursor = this;
   s.control_drag = this;
+  s.screen = this;
   return s;
 }
 
@@ -187,6 +190,17 @@ bool QtServices::eventFilter(QObject*, QEvent* event) {
   // shape again.
   if (event->type() == QEvent::MouseMove) restore_cursor();
   return false;
+}
+
+ScreenArea QtServices::screen_area(WindowToken window) {
+  if (!on_gui_thread() || !view_) {
+    std::lock_guard lock(mutex_);
+    return screen_;
+  }
+  const ScreenArea area = view_->screen_area(window);
+  std::lock_guard lock(mutex_);
+  screen_ = area;
+  return area;
 }
 
 GuiPoint QtServices::cursor_position() {

@@ -1,8 +1,8 @@
 #pragma once
 // The Qt implementations of the model's desktop services: message boxes, the
 // open-file, folder and colour dialogs, balloon hints, tray icons, pop-up menus, the
-// clipboard, the mouse cursor and moving or resizing a control with the mouse; the
-// shell's "open" is xdg-open (platform/shell_open.h).
+// clipboard, the mouse cursor, the screen a window lies on and moving or resizing a
+// control with the mouse; the shell's "open" is xdg-open (platform/shell_open.h).
 //
 // Make it on the GUI thread. Blocking services (boxes, dialogs, menus, control
 // drags) work on the GUI thread only; called elsewhere they answer as cancelled.
@@ -34,7 +34,8 @@ class QtServices final : public QObject,
                          public PopupMenuService,
                          public ClipboardService,
                          public CursorService,
-                         public ControlDragService {
+                         public ControlDragService,
+                     public ScreenService {
  public:
   QtServices();
   ~QtServices() override;
@@ -64,6 +65,7 @@ class QtServices final : public QObject,
   void set_cursor_shape(CursorShape shape) override;
   GuiPoint cursor_position() override;
   std::optional<GuiRect> drag_control(const ControlDragRequest& request) override;
+  ScreenArea screen_area(WindowToken window) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +84,7 @@ class QtServices final : public QObject,
   bool tray_available_ = false;
   std::string clipboard_;
   GuiPoint cursor_{};
+  ScreenArea screen_{};  // the last answer, for a call from another thread
 
   bool cursor_overridden_ = false;  // GUI thread
 };

@@ -65,6 +65,10 @@ class QtView final : public QObject, public GuiView {
   QWidget* control_widget(const ControlRef& control);
   // Renders the window's widget (queued notices applied first); null when none.
   QImage grab_window(WindowToken window);
+  // The usable area of the screen the window shows on (before it shows, its owner's)
+  // and the decorations of its frame (its owner's, where the window manager has not
+  // framed it yet).
+  ScreenArea screen_area(WindowToken window);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +98,7 @@ class QtView final : public QObject, public GuiView {
     std::vector<std::string> order;  // creation order
     std::vector<GuiPicture> icons;
     bool shown_before = false;
+    QPoint placed_at;  // where the view last put the frame's top-left corner
   };
   // What an event-filtered object stands for.
   struct Target {
@@ -148,6 +153,8 @@ class QtView final : public QObject, public GuiView {
   // applying (qt_view_apply.cpp)
   void apply_window(WindowEntry& window, ChangeKind what);
   void show_window(WindowEntry& window, const WindowState& state);
+  // After the program resized a window that shows: placed again (window_placement.h).
+  void place_resized_window(WindowEntry& window, const WindowState& state);
   void apply_control(WindowEntry& window, const std::string& role, const ControlState& state);
   void apply_change(WindowEntry& window, const GuiChange& change);
   void apply_list(WindowEntry& window, ControlEntry& entry, const ControlRef& ref, const ControlState& state);

@@ -37,6 +37,25 @@
 
 namespace {
 
+// What a window's frame adds to its client size.
+QSize decorations_of(const QWidget* window) { return window->frameGeometry().size() - window->size(); }
+
+// The usable area of the screen `window` shows on (before it shows, the screen of
+// `owner`) and the decorations of its frame: its own once the window manager has
+// framed it, at least those of its owner, which the same window manager frames.
+ScreenArea screen_area_of(const QWidget* window, const QWidget* owner) {
+  const bool shown = window && window->isVisible();
+  QScreen* screen = nullptr;
+  if (shown) screen = window->screen();
+  if (!screen && owner) screen = owner->screen();
+  if (!screen && window) screen = window->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect usable = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  QSize decorations = shown ? decorations_of(window) : QSize(0, 0);
+  if (owner) decorations = decorations.expandedTo(decorations_of(owner));
+  return {to_gui_rect(usable), {decorations.width(), decorations.height()}};
+}
+
 Qt::Alignment horizontal_alignment(TextAlign align) {
   switch (align) {
     case TextAlign::centre: return Qt::AlignHCenter;
@@ -173,6 +192,7 @@ void QtView::apply_window(WindowEntry& window, ChangeKind what) {
 
   const QString title = to_qstring(state.title);
   if (widget->windowTitle() != title) widget->setWindowTitle(title);
+  const QSize size_before = widget->size();
   if (state.resizable) {
     widget->setMinimumSize(0, 0);
     widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -180,6 +200,9 @@ void QtView::apply_window(WindowEntry& window, ChangeKind what) {
   } else if (widget->minimumSize() != QSize(state.width, state.height) ||
              widget->maximumSize() != QSize(state.width, state.height)) {
     widget->setFixedSize(state.width, state.height);
+  }
+  if (window.shown_before && widget->isVisible() && size_before != QSize(state.width, state.height)) {
+    place_resized_window(window, state);
   }
   if (!(state.icons == window.icons)) {
     window.icons = state.icons;
@@ -205,19 +228,13 @@ void QtView::show_window(WindowEntry& window, const WindowState& state) {
     // An owned window stays above its owner. Where a window opens: window_placement.h.
     QWidget* owner = state.owner ? window_widget(state.owner) : nullptr;
     if (owner && widget->parentWidget() != owner) widget->setParent(owner, Qt::Dialog);
-    QScreen* screen = owner && owner->screen() ? owner->screen() : widget->screen();
-    const QRect screen_area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const ScreenArea area = screen_area_of(widget, owner);
     std::optional<GuiRect> owner_frame;
-    QSize frame(state.width, state.height);
-    if (owner) {
-      owner_frame = to_gui_rect(owner->frameGeometry());
-      // The window's own frame is not known before it shows: the owner's frame margins
-      // stand in for its decorations.
-      frame += owner->frameGeometry().size() - owner->size();
-    }
-    const GuiPoint at = window_opening_position(state, owner_frame, frame.width(), frame.height(),
-                                                to_gui_rect(screen_area));
+    if (owner) owner_frame = to_gui_rect(owner->frameGeometry());
+    const GuiPoint at = window_opening_position(state, owner_frame, state.width + area.decorations.x,
+                                                state.height + area.decorations.y, area.usable);
     widget->move(at.x, at.y);
+    window.placed_at = QPoint(at.x, at.y);
   }
   const Qt::WindowModality modality =
       state.modal ? (state.owner ? Qt::WindowModal : Qt::ApplicationModal) : Qt::NonModal;
@@ -226,6 +243,26 @@ void QtView::show_window(WindowEntry& window, const WindowState& state) {
   // Qt's offscreen platform (tests, screenshots) has no stacking to change.
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
   widget->activateWindow();
+}
+
+void QtView::place_resized_window(WindowEntry& window, const WindowState& state) {
+  WindowWidget* widget = window.widget.data();
+  QWidget* owner = state.owner ? window_widget(state.owner) : nullptr;
+  const ScreenArea area = screen_area_of(widget, owner);
+  std::optional<GuiRect> owner_frame;
+  if (owner) owner_frame = to_gui_rect(owner->frameGeometry());
+  const QPoint corner = widget->frameGeometry().topLeft();
+  const GuiPoint at = window_position_after_resize(state, owner_frame, {corner.x(), corner.y()},
+                                                   corner != window.placed_at, state.width + area.decorations.x,
+                                                   state.height + area.decorations.y, area.usable);
+  if (corner != QPoint(at.x, at.y)) widget->move(at.x, at.y);
+  window.placed_at = QPoint(at.x, at.y);
+}
+
+ScreenArea QtView::screen_area(WindowToken token) {
+  WindowEntry* window = find_window(token);
+  const WindowState state = model_.window_state(token);
+  return screen_area_of(window ? window->widget.data() : nullptr, state.owner ? window_widget(state.owner) : nullptr);
 }
 
 // ---------------------------------------------------------------- controls

@@ -22,26 +22,9 @@ using namespace desktop_test;
 using test_env::ScreenWindow;
 namespace fs = std::filesystem;
 
-constexpr const char* edit_open_dialog_title = "请选择要剪辑的原视频１";
-
 // A control's middle in the editor's coordinates, from the editor's design.
 std::pair<int, int> editor_control_centre(const std::string& role) {
-  for (const ControlSpec& control : picture_position_dialog_spec().controls) {
-    if (control.role == role) {
-      return {control.geometry.x + control.geometry.width / 2, control.geometry.y + control.geometry.height / 2};
-    }
-  }
-  ADD_FAILURE() << "no control " << role;
-  return {0, 0};
-}
-
-// How many frame grabs the converter was started for so far.
-int grabs_logged(const std::string& log) {
-  int grabs = 0;
-  for (const std::vector<std::string>& call : test_env::read_logged_commands(log)) {
-    grabs += std::find(call.begin(), call.end(), "-ss") != call.end() ? 1 : 0;
-  }
-  return grabs;
+  return spec_control_centre(picture_position_dialog_spec(), role);
 }
 
 TEST(RealWindowRegionEditor, AfterAZoomChosenWithTheMouseTheFirstDragMovesThePicture) {
@@ -67,16 +50,7 @@ TEST(RealWindowRegionEditor, AfterAZoomChosenWithTheMouseTheFirstDragMovesThePic
 
   // The clip into the edit list through its open dialog.
   ASSERT_TRUE(click_control(*main, "edit_page_button"));
-  ASSERT_TRUE(click_control(*main, "edit_add_videos_button"));
-  const auto dialog = test_env::wait_for_window_titled(edit_open_dialog_title, step_limit);
-  ASSERT_TRUE(dialog) << "the file dialog did not open\n" << test_env::describe_screen();
-  ASSERT_TRUE(test_env::type_text_in(*dialog, "clip.mp4"));
-  ASSERT_TRUE(test_env::press_keys_in(*dialog, {"Return"}));
-  ASSERT_TRUE(test_env::wait_for_window_gone(edit_open_dialog_title, step_limit)) << test_env::describe_screen();
-  ASSERT_TRUE(test_env::wait_until(
-      [&] { return test_env::read_file(program.config()).find("打开位置4=" + folder + "/\r\n") != std::string::npos; },
-      step_limit))
-      << "no row added\n" << program.log();
+  ASSERT_NO_FATAL_FAILURE(add_edit_video_through_dialog(program, *main, folder, "clip.mp4"));
 
   // The editor, moved to the screen's corner so that all of it is on the screen.
   ASSERT_TRUE(click_control(*main, "watermark_position_button"));
@@ -93,7 +67,7 @@ TEST(RealWindowRegionEditor, AfterAZoomChosenWithTheMouseTheFirstDragMovesThePic
   const auto grabbed = [&](int grabs) {
     return test_env::wait_until(
         [&] {
-          return grabs_logged(converter_log) >= grabs && program.converter_processes().empty() &&
+          return frame_grabs_logged(converter_log) >= grabs && program.converter_processes().empty() &&
                  !fs::exists(frame_file);
         },
         step_limit);

@@ -11,6 +11,7 @@
 #include "engine/window/dialog_openers.h"
 #include "platform/profile.h"
 #include "tests/dialogs/region_editor_test_support.h"
+#include "tests/support/recording_clips.h"
 
 namespace {
 
@@ -239,6 +240,33 @@ TEST_F(CropEditor, TheSaveRefusesABoxOutsideTheFrame) {
       gui().destroy_window(w);
     }
   }
+}
+
+TEST_F(CropEditor, AtTheZoomFittedToTheScreenTheBoxAndWhatTheSaveHandsBackAreInVideoPixels) {
+  // 1920 x 1080 does not fit a 1600 x 1000 screen at 100 %: the editor opens at 70 %.
+  g.services.set_screen_area({{0, 0, 1600, 1000}, {0, 0}});
+  const std::string clip = dir / "large.mp4";
+  ASSERT_TRUE(test_env::make_recording_clip(clip, {.seconds = 1, .width = 1920, .height = 1080}));
+  gui().append_row(main_field("edit_list"), {"1", clip, "", ""});
+  const std::vector<std::string> fields = {"100", "50", "640", "360"};
+  const char* roles[] = {"crop_left_field", "crop_top_field", "crop_width_field", "crop_height_field"};
+  for (int i = 0; i < 4; ++i) gui().set_text(main_field(roles[i]), fields[i]);
+  const WindowToken w = create_crop_region_dialog();
+  gui().open_window(w, main);
+  ASSERT_TRUE(pump_until([&] {
+    return gui().picture({w, region_preview}).decoded() && gui().geometry({w, crop_box}) == GuiRect{70, 35, 448, 252} &&
+           idle(w);
+  }));
+  EXPECT_EQ(gui().text({w, region_zoom_combo}), "70%");
+  EXPECT_EQ(gui().text({w, crop_box}), crop_box_caption("1920", "1080", "640", "360", "100", "50"));
+
+  // The box dragged into the frame's bottom-right corner of the preview.
+  drag(w, crop_box, {896, 504, 448, 252});
+  EXPECT_EQ(values(w), (std::vector<std::string>{"1280", "720", "640", "360"}));
+  ASSERT_TRUE(gui().input_click({w, region_save_button}));
+  EXPECT_FALSE(gui().window_exists(w));
+  EXPECT_TRUE(g.services.messages().empty());
+  EXPECT_EQ(main_values(), (std::vector<std::string>{"1280", "720", "640", "360"}));
 }
 
 TEST_F(CropEditor, ASizeBeyondAnyFrameIsRefusedAndNeverOverflows) {

@@ -77,7 +77,7 @@ TEST_P(RegionEditorWindows, ClosingOneWindowLeavesTheOtherToFinishItsGrabAtItsOw
   const WindowToken first = open_editor();
   ASSERT_TRUE(pump_until([&] { return running_converter_ids().size() == 1 && state_of(first).frame_width == 320; }));
   const WindowToken second = open_editor();
-  gui().set_selected_index({second, region_zoom_combo}, 2);  // before its probe reads it
+  ASSERT_TRUE(gui().input_select({second, region_zoom_combo}, 2));  // the user's choice, before its probe reads it
   ASSERT_TRUE(pump_until([&] { return !gui().enabled({second, region_time_slider}); }));
   EXPECT_EQ(state_of(first).frame_width, 320);
   EXPECT_EQ(state_of(second).frame_width, 160);

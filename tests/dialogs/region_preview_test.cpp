@@ -18,6 +18,7 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "tests/dialogs/region_editor_test_support.h"
+#include "tests/support/recording_clips.h"
 
 namespace fs = std::filesystem;
 
@@ -156,23 +157,76 @@ TEST_F(RegionPreview, AtOpeningTheEditorIsIdleOnlyOnceTheGrabsOwnPlacementHasRun
   state_of(w).set_test_pause({});
 }
 
-TEST_F(RegionPreview, WindowGrowsToFitALargeFrameAndNeverShrinks) {
-  const std::string clip = dir / "large.mkv";
-  ASSERT_TRUE(test_env::make_clip(
-      {"-f", "lavfi", "-i", "testsrc=size=1280x720:rate=5:duration=1", "-pix_fmt", "yuv420p", clip}));
-  const WindowToken w = open_editor(clip);
-  ASSERT_TRUE(pump_until([&] { return preview_shows_frame(w) && idle(w); }));
-  EXPECT_EQ(gui().window_size(w), (GuiPoint{1330, 885}));
-  EXPECT_EQ(gui().range({w, region_time_slider}).y, 1);
-  EXPECT_EQ(gui().value({w, region_time_slider}), 0);
+TEST(RegionWindowFit, AVideoOpensAtTheLargestZoomUpToTheWantedOneWhoseWindowFitsTheScreen) {
+  const struct {
+    const char* what;
+    FrameSize frame;
+    int wanted;
+    ScreenArea screen;
+    int zoom;
+    GuiPoint window;  // at that zoom
+  } cases[] = {
+      {"fits at 100 %", {1280, 720}, 100, {{0, 0, 1600, 1000}, {0, 0}}, 100, {1330, 885}},
+      {"wider and higher than the screen", {1920, 1080}, 100, {{0, 0, 1600, 1000}, {0, 0}}, 70, {1394, 921}},
+      {"a smaller screen", {1280, 720}, 100, {{0, 0, 1280, 800}, {0, 0}}, 80, {1074, 741}},
+      {"a smaller screen, a larger frame", {1920, 1080}, 100, {{0, 0, 1280, 800}, {0, 0}}, 50, {1010, 705}},
+      {"exactly the screen", {1280, 720}, 100, {{0, 0, 1330, 885}, {0, 0}}, 100, {1330, 885}},
+      {"one pixel short", {1280, 720}, 100, {{0, 0, 1329, 885}, {0, 0}}, 90, {1202, 813}},
+      {"the window frame counts", {1280, 720}, 100, {{0, 32, 1600, 968}, {0, 84}}, 90, {1202, 813}},
+      {"an upright phone video", {1080, 1920}, 100, {{0, 0, 1600, 1000}, {0, 0}}, 40, {950, 933}},
+      {"the user's smaller zoom stays", {320, 240}, 50, {{0, 0, 1600, 1000}, {0, 0}}, 50, {950, 650}},
+      // Even 30 % is too high: 30 %, the window as high as the screen.
+      {"nothing fits", {3840, 2160}, 100, {{0, 0, 1280, 800}, {0, 0}}, 30, {1202, 800}},
+      {"no frame (a failed probe)", {0, 0}, 100, {{0, 0, 1280, 800}, {0, 0}}, 100, {950, 650}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int zoom = region_fitting_zoom(c.frame, c.wanted, c.screen);
+    EXPECT_EQ(zoom, c.zoom);
+    EXPECT_EQ(region_window_size(region_preview_size(c.frame, zoom), c.screen), c.window);
+  }
+  // A zoom the user chooses is shown even where its window would not fit: the window
+  // then takes what the screen has, and never less than its design size.
+  const ScreenArea small{{0, 0, 1280, 800}, {0, 30}};
+  EXPECT_EQ(region_window_size({1920, 1080}, small), (GuiPoint{1280, 770}));
+  EXPECT_EQ(region_window_size({100, 100}, {{0, 0, 800, 600}, {0, 0}}), (GuiPoint{950, 650}));
+}
 
-  ASSERT_TRUE(gui().input_select({w, region_zoom_combo}, 0));  // 30%
-  ASSERT_TRUE(pump_until([&] {
-    return gui().geometry({w, region_preview}).width == 384 && preview_shows_frame(w) &&
-           idle(w);
-  }));
-  EXPECT_EQ(gui().geometry({w, region_preview}).height, 216);
-  EXPECT_EQ(gui().window_size(w), (GuiPoint{1330, 885}));
+TEST_F(RegionPreview, TheWindowFollowsThePictureAtTheChosenZoomAndANewVideoOpensAtOneThatFits) {
+  g.services.set_screen_area({{0, 0, 1600, 1000}, {0, 0}});
+  const std::string large = dir / "large.mp4", smaller = dir / "smaller.mp4";
+  ASSERT_TRUE(test_env::make_recording_clip(large, {.seconds = 1, .width = 1920, .height = 1080}));
+  ASSERT_TRUE(test_env::make_recording_clip(smaller, {.seconds = 1, .width = 1280, .height = 720}));
+  const WindowToken w = open_editor(large);
+  const auto shows = [&](const char* zoom, int preview_width, int preview_height, GuiPoint window) {
+    EXPECT_TRUE(pump_until([&] {
+      return gui().geometry({w, region_preview}).width == preview_width && preview_shows_frame(w) && idle(w);
+    })) << zoom;
+    EXPECT_EQ(gui().text({w, region_zoom_combo}), zoom);
+    EXPECT_EQ(gui().geometry({w, region_preview}), (GuiRect{23, 130, preview_width, preview_height})) << zoom;
+    EXPECT_EQ(state_of(w).frame_width, preview_width) << zoom;
+    EXPECT_EQ(state_of(w).frame_height, preview_height) << zoom;
+    EXPECT_EQ(gui().window_size(w), window) << zoom;
+  };
+  // 1920 x 1080 does not fit at 100 %: the largest zoom that fits.
+  shows("70%", 1344, 756, {1394, 921});
+  EXPECT_EQ(gui().text({w, crop_box}), crop_box_caption("1920", "1080", "160", "120", "100", "50"));
+
+  // The user's zooms: the window follows, down to its design size, up to the screen's.
+  ASSERT_TRUE(gui().input_select({w, region_zoom_combo}, 0));
+  shows("30%", 576, 324, {950, 650});
+  ASSERT_TRUE(gui().input_select({w, region_zoom_combo}, 7));
+  shows("100%", 1920, 1080, {1600, 1000});
+
+  // Another video, chosen with "选择": shown at the user's zoom where that fits.
+  g.services.answer_open_files({smaller});
+  ASSERT_TRUE(gui().input_click({w, region_choose_button}));
+  shows("100%", 1280, 720, {1330, 885});
+  ASSERT_TRUE(gui().input_select({w, region_zoom_combo}, 2));
+  shows("50%", 640, 360, {950, 650});
+  g.services.answer_open_files({large});
+  ASSERT_TRUE(gui().input_click({w, region_choose_button}));
+  shows("50%", 960, 540, {1010, 705});
 }
 
 TEST_F(RegionPreview, AMissingVideoLeavesAnEmptyPreviewAndNoMessage) {

@@ -1,6 +1,7 @@
 // Where windows open: an owned window that is not modal beside its owner (right where
-// the screen has room, else left), fully on the screen; a modal one on its owner's
-// middle; one without owner on the screen's middle.
+// the screen has room, else left), a modal one on its owner's middle, one without owner
+// on the screen's middle, each fully on the screen; where a window the program resizes
+// goes.
 
 #include "platform/gui/window_placement.h"
 
@@ -60,6 +61,34 @@ TEST(WindowPlacement, ModalWindowsOnTheOwnersMiddleAndWindowsWithoutOwnerOnTheSc
   modal.modal = true;
   EXPECT_EQ(window_opening_position(modal, owner, 400, 200, screen), (GuiPoint{310, 322}));
   EXPECT_EQ(window_opening_position(WindowState{}, std::nullopt, 1020, 645, screen), (GuiPoint{450, 277}));
+}
+
+TEST(WindowPlacement, AModalWindowLargerThanItsOwnerIsPushedOntoTheScreen) {
+  WindowState modal;
+  modal.owner = WindowToken{1};
+  modal.modal = true;
+  const GuiRect screen{0, 0, 1600, 1000};
+  // On the owner's middle where that is on the screen, else as near to it as the screen allows.
+  EXPECT_EQ(window_opening_position(modal, GuiRect{290, 177, 1020, 645}, 1330, 885, screen), (GuiPoint{135, 57}));
+  EXPECT_EQ(window_opening_position(modal, GuiRect{0, 0, 1020, 645}, 1330, 885, screen), (GuiPoint{0, 0}));
+  EXPECT_EQ(window_opening_position(modal, GuiRect{580, 355, 1020, 645}, 1330, 885, screen), (GuiPoint{270, 115}));
+}
+
+TEST(WindowPlacement, AResizedWindowIsPlacedAgainByItsRuleUnlessTheUserHasMovedIt) {
+  const GuiRect screen{0, 0, 1600, 1000};
+  const GuiRect owner{290, 177, 1020, 645};
+  WindowState modal;
+  modal.owner = WindowToken{1};
+  modal.modal = true;
+  WindowState beside;
+  beside.owner = WindowToken{1};
+  // Where the program put it: by the rule for the new size (a 950 x 650 editor grown to 1330 x 885).
+  EXPECT_EQ(window_position_after_resize(modal, owner, {325, 175}, false, 1330, 885, screen), (GuiPoint{135, 57}));
+  EXPECT_EQ(window_position_after_resize(beside, owner, {0, 177}, false, 1330, 885, screen), (GuiPoint{0, 115}));
+  // Moved by the user: it stays where it is, as far as the screen allows.
+  EXPECT_EQ(window_position_after_resize(modal, owner, {200, 40}, true, 1330, 885, screen), (GuiPoint{200, 40}));
+  EXPECT_EQ(window_position_after_resize(beside, owner, {600, 300}, true, 1330, 885, screen), (GuiPoint{270, 115}));
+  EXPECT_EQ(window_position_after_resize(beside, owner, {-40, -10}, true, 950, 650, screen), (GuiPoint{0, 0}));
 }
 
 }  // namespace
