@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -243,15 +244,16 @@ class GbkLineReader {
 }  // namespace
 
 FileTextEncoding file_text_encoding(std::string_view bytes) {
-  GbkLineReader gbk;
+  std::optional<GbkLineReader> gbk;  // made for the first line that is no UTF-8
   int utf8_lines = 0, gbk_lines = 0;
   for_each_line(bytes, [&](std::string_view line) {
     if (!holds_non_ascii(line)) return;
     if (is_valid_utf8(line)) {
       ++utf8_lines;
-    } else if (gbk.reads(line)) {
-      ++gbk_lines;
+      return;
     }
+    if (!gbk) gbk.emplace();
+    if (gbk->reads(line)) ++gbk_lines;
   });
   // Where no line reads wholly in either, a file that is no UTF-8 is taken as the
   // code page, as a file of the original platform would be.
