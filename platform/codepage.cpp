@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -120,30 +121,47 @@ class Converter {
   iconv_t cd_;
 };
 
-// Converts `input` with `main`; where it stops, `wider` converts the piece `piece`
-// says (its length at that place; 0: none), and where that fails too one byte is
-// kept as it is.
+// A conversion that goes on where `main` stops: there `wider` converts the piece
+// `piece` says (its length at that place; 0: none), and where that fails too one byte
+// is kept as it is.
 template <typename Piece>
-std::string convert_keeping_bytes(std::string_view input, const char* to, const char* from, const char* wider_from,
-                                  const char* wider_to, Piece piece) {
-  Converter main(to, from);
-  Converter wider(wider_to, wider_from);
-  std::string out;
-  out.reserve(input.size() * 3 / 2);
-  if (!main.ok() || !wider.ok()) return std::string(input);
-  while (!input.empty()) {
-    input.remove_prefix(main.convert(input, out));
-    if (input.empty()) break;
-    const std::size_t length = std::min(piece(input), input.size());
-    const std::size_t done = length > 0 ? wider.convert(input.substr(0, length), out) : 0;
-    if (done > 0) {
-      input.remove_prefix(done);
-    } else {
-      out += input.front();
-      input.remove_prefix(1);
+class KeepingConverter {
+ public:
+  KeepingConverter(const char* to, const char* from, const char* wider_to, const char* wider_from, Piece piece)
+      : main_(to, from), wider_(wider_to, wider_from), piece_(piece) {}
+
+  // Converts `input` onto `out`; false when a byte was kept as it is.
+  bool convert(std::string_view input, std::string& out) {
+    if (!main_.ok() || !wider_.ok()) {
+      out += input;
+      return false;
     }
+    bool whole = true;
+    while (!input.empty()) {
+      input.remove_prefix(main_.convert(input, out));
+      if (input.empty()) break;
+      const std::size_t length = std::min(piece_(input), input.size());
+      const std::size_t done = length > 0 ? wider_.convert(input.substr(0, length), out) : 0;
+      if (done > 0) {
+        input.remove_prefix(done);
+      } else {
+        whole = false;
+        out += input.front();
+        input.remove_prefix(1);
+      }
+    }
+    return whole;
   }
-  return out;
+
+ private:
+  Converter main_, wider_;
+  Piece piece_;
+};
+
+// Code page 936 to UTF-8: where the code page stops, a four-byte GB18030 sequence may
+// stand.
+auto gbk_reader() {
+  return KeepingConverter("UTF-8", "CP936", "UTF-8", "GB18030", [](std::string_view) { return std::size_t{4}; });
 }
 
 }  // namespace
@@ -158,20 +176,102 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 std::string gbk_to_utf8(std::string_view gbk) {
-  // Where code page 936 stops, a four-byte GB18030 sequence may stand.
-  return convert_keeping_bytes(gbk, "UTF-8", "CP936", "GB18030", "UTF-8",
-                               [](std::string_view) { return std::size_t{4}; });
+  std::string out;
+  out.reserve(gbk.size() * 3 / 2);
+  gbk_reader().convert(gbk, out);
+  return out;
 }
 
 std::string utf8_to_gbk(std::string_view utf8) {
   // Where code page 936 stops on a character it lacks, GB18030 writes it; a byte that
   // is no UTF-8 stays.
-  return convert_keeping_bytes(utf8, "CP936", "UTF-8", "UTF-8", "GB18030", utf8_sequence_length);
+  std::string out;
+  out.reserve(utf8.size());
+  KeepingConverter("CP936", "UTF-8", "GB18030", "UTF-8", utf8_sequence_length).convert(utf8, out);
+  return out;
+}
+
+bool is_valid_gbk(std::string_view bytes) {
+  std::string out;
+  return gbk_reader().convert(bytes, out);
+}
+
+namespace {
+
+bool holds_non_ascii(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Calls `each` with every line of `bytes`, its line end ("\n") included.
+template <typename Each>
+void for_each_line(std::string_view bytes, Each each) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::size_t length = end == std::string_view::npos ? bytes.size() : end + 1;
+    each(bytes.substr(0, length));
+    bytes.remove_prefix(length);
+  }
+}
+
+// Reads lines of a code page 936 file (one pair of conversions for all of them).
+class GbkLineReader {
+ public:
+  // True when `line` reads wholly in the code page.
+  bool reads(std::string_view line) {
+    std::string out;
+    return reader_.convert(line, out);
+  }
+
+  // The text of `line` of a code page 936 file (see decode_file_text), appended to
+  // `out`.
+  void decode(std::string_view line, std::string& out) {
+    if (!holds_non_ascii(line)) {
+      out += line;
+      return;
+    }
+    std::string text;
+    if (!reader_.convert(line, text) && is_valid_utf8(line)) {
+      out += line;
+    } else {
+      out += text;
+    }
+  }
+
+ private:
+  decltype(gbk_reader()) reader_ = gbk_reader();
+};
+
+}  // namespace
+
+FileTextEncoding file_text_encoding(std::string_view bytes) {
+  std::optional<GbkLineReader> gbk;  // made for the first line that is no UTF-8
+  int utf8_lines = 0, gbk_lines = 0;
+  for_each_line(bytes, [&](std::string_view line) {
+    if (!holds_non_ascii(line)) return;
+    if (is_valid_utf8(line)) {
+      ++utf8_lines;
+      return;
+    }
+    if (!gbk) gbk.emplace();
+    if (gbk->reads(line)) ++gbk_lines;
+  });
+  // Where no line reads wholly in either, a file that is no UTF-8 is taken as the
+  // code page, as a file of the original platform would be.
+  if (gbk_lines == 0 && utf8_lines == 0) return is_valid_utf8(bytes) ? FileTextEncoding::utf8 : FileTextEncoding::gbk;
+  return gbk_lines > utf8_lines ? FileTextEncoding::gbk : FileTextEncoding::utf8;
 }
 
 FileText decode_file_text(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) return {std::string(bytes), FileTextEncoding::utf8};
-  return {gbk_to_utf8(bytes), FileTextEncoding::gbk};
+  FileText file;
+  file.encoding = file_text_encoding(bytes);
+  if (file.encoding == FileTextEncoding::utf8) {
+    file.text = bytes;
+    return file;
+  }
+  GbkLineReader gbk;
+  file.text.reserve(bytes.size() * 3 / 2);
+  for_each_line(bytes, [&](std::string_view line) { gbk.decode(line, file.text); });
+  return file;
 }
 
 std::string encode_file_text(std::string_view text, FileTextEncoding encoding) {

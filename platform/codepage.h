@@ -45,8 +45,23 @@ struct FileText {
   FileTextEncoding encoding = FileTextEncoding::utf8;
 };
 
-// The text of a file's bytes: the bytes themselves when they are valid UTF-8, else
-// read as code page 936.
+// True when `bytes` reads wholly as code page 936 (with the four-byte sequences of
+// GB18030), no byte left over.
+bool is_valid_gbk(std::string_view bytes);
+
+// The encoding of a file's bytes, decided line by line so that a few bad bytes cannot
+// change how the rest is read: each line that holds a byte above ASCII counts for
+// UTF-8 when it is valid UTF-8, else for code page 936 when it reads wholly in it (a
+// line that reads in neither counts for nothing). Code page 936 when it has more lines
+// than UTF-8, or when no line reads wholly in either and the bytes are no UTF-8.
+FileTextEncoding file_text_encoding(std::string_view bytes);
+
+// The text of a file's bytes: its encoding as `file_text_encoding` decides, and every
+// line read on its own. In a UTF-8 file every line is taken as it stands, a byte that
+// is no UTF-8 kept as it is (it may belong to a file name on disk). In a code page 936
+// file a line is read in the code page, unless it does not read in it but is valid
+// UTF-8 (a line added by a UTF-8 editor): then it is taken as it stands. Line ends are
+// kept, so the text has the lines of the bytes, one for one.
 FileText decode_file_text(std::string_view bytes);
 
 // The bytes of `text` (UTF-8) for a file in `encoding`.

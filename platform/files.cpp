@@ -205,14 +205,17 @@ std::vector<FolderEntry> list_folder_entries(const std::string& folder) {
     if (type == DT_UNKNOWN) {
       struct stat st;
       if (::fstatat(dir_fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
       }
     }
     entry.is_folder = type == DT_DIR;
     entry.is_link = type == DT_LNK;
+    entry.is_file = type == DT_REG;
     if (entry.is_link) {
       struct stat st;
-      entry.link_to_folder = ::fstatat(dir_fd, d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      const bool target = ::fstatat(dir_fd, d->d_name, &st, 0) == 0;
+      entry.link_to_folder = target && S_ISDIR(st.st_mode);
+      entry.is_file = target && S_ISREG(st.st_mode);
     }
     entries.push_back(std::move(entry));
   }

@@ -86,6 +86,7 @@ struct FolderEntry {
   bool is_folder = false;  // a real folder (not a link to one)
   bool is_link = false;    // a symbolic link, whatever it points to
   bool link_to_folder = false;  // a symbolic link whose target is a folder
+  bool is_file = false;  // a regular file, or a link to one (never a pipe, socket or device)
 };
 
 // The entries directly inside `folder`, without "." and "..", in the order the file

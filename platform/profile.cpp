@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -39,37 +40,69 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A file split into lines (UTF-8) without their line ends.
-struct IniText {
-  bool bom = false;
-  FileTextEncoding encoding = FileTextEncoding::utf8;
+// The lines of `bytes` without their line ends ("\n" or "\r\n").
+std::vector<std::string> split_lines(std::string_view bytes) {
   std::vector<std::string> lines;
-};
-
-IniText split_lines(std::string_view file_bytes) {
-  IniText text;
-  std::string decoded;
-  if (file_bytes.substr(0, utf8_bom.size()) == utf8_bom) {
-    text.bom = true;
-    file_bytes.remove_prefix(utf8_bom.size());
-  } else {
-    // A file without a byte-order mark that is no UTF-8 was carried over in code page
-    // 936; it is read in it, and written back in it.
-    FileText file = decode_file_text(file_bytes);
-    text.encoding = file.encoding;
-    decoded = std::move(file.text);
-    if (text.encoding == FileTextEncoding::gbk) file_bytes = decoded;
-  }
-  std::string_view bytes = file_bytes;
   while (!bytes.empty()) {
     const auto nl = bytes.find('\n');
     std::string_view line = bytes.substr(0, nl);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    text.lines.emplace_back(line);
+    lines.emplace_back(line);
     if (nl == std::string_view::npos) break;
     bytes.remove_prefix(nl + 1);
   }
+  return lines;
+}
+
+// A file split into lines: each line's text (UTF-8) and, while the line is as it was
+// read, its bytes in the file, which a write puts back unchanged.
+struct IniText {
+  bool bom = false;
+  FileTextEncoding encoding = FileTextEncoding::utf8;
+  std::vector<std::string> lines;
+  std::vector<std::optional<std::string>> file_bytes;  // one per line; none once changed
+
+  void set_line(size_t i, std::string text) {
+    lines[i] = std::move(text);
+    file_bytes[i].reset();
+  }
+  void insert_line(size_t at, std::string text) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(text));
+    file_bytes.insert(file_bytes.begin() + static_cast<std::ptrdiff_t>(at), std::nullopt);
+  }
+};
+
+// A file with a byte-order mark is UTF-8. Any other is read as its lines decide
+// (platform/codepage.h): a file carried over in code page 936 is read in it, and
+// written back in it; a line with bytes that read as nothing changes nothing for the
+// other lines.
+IniText read_ini_text(std::string_view file_bytes) {
+  IniText text;
+  if (file_bytes.substr(0, utf8_bom.size()) == utf8_bom) {
+    text.bom = true;
+    file_bytes.remove_prefix(utf8_bom.size());
+  }
+  std::vector<std::string> raw = split_lines(file_bytes);
+  if (!text.bom) {
+    FileText file = decode_file_text(file_bytes);
+    text.encoding = file.encoding;
+    if (text.encoding == FileTextEncoding::gbk) text.lines = split_lines(file.text);
+  }
+  if (text.lines.size() != raw.size()) text.lines = raw;  // UTF-8: the lines are their bytes
+  text.file_bytes.assign(std::make_move_iterator(raw.begin()), std::make_move_iterator(raw.end()));
   return text;
+}
+
+// The bytes of the file: each unchanged line as it was read, the others in the file's
+// encoding; every line ends with CRLF.
+std::string ini_file_bytes(const IniText& text) {
+  std::string out;
+  if (text.bom) out += utf8_bom;
+  for (size_t i = 0; i < text.lines.size(); ++i) {
+    out += text.file_bytes[i] ? *text.file_bytes[i] : encode_file_text(text.lines[i], text.encoding);
+    out += "\r\n";
+  }
+  return out;
 }
 
 // The section name of a header line, or nothing when the line is no header.
@@ -120,7 +153,7 @@ std::string read_profile_text(const std::string& path, const std::string& sectio
   if (wanted_key.empty()) return default_value;
   const auto bytes = read_file_bytes(path);
   if (!bytes) return default_value;
-  const IniText text = split_lines(*bytes);
+  const IniText text = read_ini_text(*bytes);
   const KeyPlace place = find_key(text.lines, wanted_section, wanted_key);
   if (!place.key_line) return default_value;
   const std::string_view line = text.lines[*place.key_line];
@@ -146,17 +179,17 @@ void apply_pairs(IniText& text, std::string_view section, const std::vector<std:
     const std::string_view name = trim(key);
     const KeyPlace place = find_key(text.lines, section, name);
     if (place.key_line) {
-      std::string& line = text.lines[*place.key_line];
-      line = line.substr(0, line.find('=') + 1) + value;
+      const std::string& line = text.lines[*place.key_line];
+      text.set_line(*place.key_line, line.substr(0, line.find('=') + 1) + value);
     } else if (place.header) {
       // After the section's last line that is not blank, so a blank line before the
       // next section stays where it is.
       size_t at = place.section_end;
       while (at > *place.header + 1 && trim(text.lines[at - 1]).empty()) --at;
-      text.lines.insert(text.lines.begin() + static_cast<std::ptrdiff_t>(at), std::string(name) + "=" + value);
+      text.insert_line(at, std::string(name) + "=" + value);
     } else {
-      text.lines.push_back("[" + std::string(section) + "]");
-      text.lines.push_back(std::string(name) + "=" + value);
+      text.insert_line(text.lines.size(), "[" + std::string(section) + "]");
+      text.insert_line(text.lines.size(), std::string(name) + "=" + value);
     }
   }
 }
@@ -184,16 +217,9 @@ bool write_pairs(const std::string& path, std::string_view section,
   bool missing = false;
   const auto bytes = read_file_bytes(target, &missing);
   if (!bytes && !missing) return false;  // never replace a file that could not be read
-  IniText text = bytes ? split_lines(*bytes) : IniText{};
+  IniText text = bytes ? read_ini_text(*bytes) : IniText{};
   apply_pairs(text, section, pairs);
-
-  std::string out;
-  if (text.bom) out += utf8_bom;
-  for (const auto& line : text.lines) {
-    out += line;
-    out += "\r\n";
-  }
-  return replace_file_contents(target, encode_file_text(out, text.encoding), mode);
+  return replace_file_contents(target, ini_file_bytes(text), mode);
 }
 
 }  // namespace

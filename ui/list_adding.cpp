@@ -8,6 +8,7 @@
 #include "engine/converter/media_probes.h"
 #include "engine/converter/worker_threads.h"
 #include "engine/window/file_dialogs.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "ui/list_counts.h"
 #include "ui/main_window.h"
@@ -28,14 +29,18 @@ std::vector<std::string> dropped_names(const std::string& text) {
   return names;
 }
 
-// The dropped names that are videos and not folders, in their order. Asking the file
-// system about every name is most of a large drop's time, so a drop of thousands of
-// names asks on a few threads at once while the UI thread waits for them.
+// True unless something other than a regular file (or a link to one) is at `path`: a
+// folder, a named pipe, a socket or a device whose name ends like a video is no video
+// (a pipe's probe would wait for a writer for ever). Nothing is opened to tell.
+bool may_be_video_file(const std::string& path) { return is_regular_file(path) || !path_exists(path); }
+
+// The dropped names that are videos, in their order. Asking the file system about
+// every name is most of a large drop's time, so a drop of thousands of names asks on a
+// few threads at once while the UI thread waits for them.
 std::vector<std::string> dropped_videos(std::vector<std::string> names) {
   std::vector<char> keep(names.size(), 0);
   const auto check = [&names, &keep](std::size_t begin, std::size_t end) {
-    // A folder whose name ends like a video is still a folder.
-    for (std::size_t i = begin; i < end; ++i) keep[i] = is_video_file(names[i]) && !is_directory(names[i]);
+    for (std::size_t i = begin; i < end; ++i) keep[i] = is_video_file(names[i]) && may_be_video_file(names[i]);
   };
   constexpr std::size_t names_a_thread = 2000;
   const std::size_t wanted = (names.size() + names_a_thread - 1) / names_a_thread;

@@ -13,8 +13,9 @@
 // (unless the list's job runs) and the list's count update runs.
 //
 // Dropped files: the dropped text holds one name, or several each followed by "\r\n".
-// Each name that is a video by its extension (letter case aside) and not a folder
-// becomes a row, without a duration; then the count update runs. Drops are accepted
+// Each name that is a video by its extension (letter case aside) and not a folder,
+// named pipe, socket or device (a regular file, a link to one, or a name of nothing
+// yet, whose job will say so) becomes a row, without a duration; then the count update runs. Drops are accepted
 // while the list's job runs too.
 //
 // A folder scan ("添加视频文件夹"): the folder browser's choice is handed by value to a
@@ -22,7 +23,9 @@
 // list's add-folder button is disabled until the scan has ended. The scan goes through
 // every subfolder at every depth (engine/common/file_helpers.h `list_subfolders`), then the
 // chosen folder itself, so the videos directly in the chosen folder come last; within a
-// folder, files come in the order the file system gives them. Each video becomes a row
+// folder, files come in the order the file system gives them. Only regular files (and
+// links to them) are listed: a named pipe, socket or device named like a video is
+// left out, and nothing is opened to tell, so no entry can hold a scan up. Each video becomes a row
 // that is scrolled into view; the merge lists' and the edit list's rows get their
 // duration, probed on the scan thread. At the end the button is enabled again (unless
 // the list's job runs) and the count update runs, both on the UI thread. Scans of the

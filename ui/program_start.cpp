@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/program_folder.h"
 #include "ui/installed_call.h"
+#include "ui/leftover_save_files.h"
 #include "ui/main_window.h"
 #include "ui/ui_globals.h"
 
@@ -40,6 +41,7 @@ WindowToken open_main_window_in(const std::string& folder, const std::function<v
   init_global_arrays();
   config_file_path.set(folder + "/data/qfconfig.ini");
   ensure_directory(folder + "/data/");
+  remove_leftover_save_files(folder + "/data");
   // The converter's path is fixed; it is set before any window exists so that no run
   // can see it empty.
   ffmpeg_exe_path.set(folder + "/bin/ffmpeg");

@@ -3,8 +3,9 @@
 // the global state at the very end.
 //
 // Start (`program_start`): the run folder (the executable's folder) becomes the
-// current folder; the global lists are created; the settings file's path is set and
-// the `data` folder created; `MainWindow` is created, every feature's handlers are
+// current folder; the global lists are created; the settings file's path is set, the
+// `data` folder created and what killed saves left in it removed
+// (ui/leftover_save_files.h); `MainWindow` is created, every feature's handlers are
 // bound and the window opens (its created handler reads the settings and starts the
 // start-up tasks); the message loop runs until the window is destroyed; the exit
 // routine `free_globals_at_exit` runs last.

@@ -118,7 +118,7 @@ int enumerate_files(const std::string& folder, const std::string& pattern, std::
   if (folder.empty()) return 0;
   const std::string base = with_trailing_slash(folder);
   for (const FolderEntry& entry : list_folder_entries(base)) {
-    if (entry.is_folder || entry.link_to_folder || !name_matches_pattern(entry.name, pattern)) continue;
+    if (!entry.is_file || !name_matches_pattern(entry.name, pattern)) continue;
     list.push_back(base + entry.name);
     pump_messages();
   }

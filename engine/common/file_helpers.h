@@ -69,9 +69,11 @@ bool is_valid_folder_path(const std::string& path);
 bool is_directory(const std::string& path);
 
 // Clears `list` and fills it with folder + "/" + name for each entry directly inside
-// `folder` that is not a folder (nor a link to one) and whose name matches the
-// wildcard `pattern` ("*.*" for all), in the order the file system gives them.
-// Processes pending events after each file. Returns the number of files listed.
+// `folder` that is a regular file (or a link to one) and whose name matches the
+// wildcard `pattern` ("*.*" for all), in the order the file system gives them. A
+// folder, a named pipe, a socket or a device is never listed (a pipe would block
+// whoever opens it), and nothing is opened to tell. Processes pending events after
+// each file. Returns the number of files listed.
 int enumerate_files(const std::string& folder, const std::string& pattern, std::vector<std::string>& list);
 
 // Processes the calling thread's pending events (only the UI thread has any).

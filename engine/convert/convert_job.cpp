@@ -15,6 +15,7 @@
 #include "engine/converter/helper_thread.h"
 #include "engine/converter/job_progress.h"
 #include "engine/converter/media_probes.h"
+#include "engine/window/job_output_folder.h"
 #include "engine/window/program_pictures.h"
 #include "platform/files.h"
 #include "platform/gui/gui.h"
@@ -157,13 +158,14 @@ void on_convert_start_stop_clicked(const GuiEvent& event) {
   if (rows == 0) return;
   const std::string caption = model.text(button);
   if (caption == convert_start_caption) {
+    const bool to_folder = model.checked(at("convert_save_to_folder_radio"));
+    if (to_folder && !make_job_output_folder(event.target.window, model.text(at("convert_output_folder_field")))) return;
     stop_requested = false;
     model.set_text(button, convert_stop_caption);
     model.set_picture(button, load_program_picture(stop_picture_path));
     const std::string config = config_file_path.get();
-    if (model.checked(at("convert_save_to_folder_radio"))) {
+    if (to_folder) {
       const std::string folder = model.text(at("convert_output_folder_field"));
-      ensure_directory(folder);
       write_profile_text(config, convert_settings_section, convert_output_folder_key, folder);
       write_profile_text(config, convert_settings_section, convert_save_mode_key, "b");
     } else {

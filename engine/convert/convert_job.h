@@ -58,8 +58,10 @@ inline constexpr const char* convert_save_mode_key = "保存方式";
 extern std::thread convert_thread;
 
 // The clicked handler of `convert_start_button` (UI thread); the event names the window.
-// Starting: clears `stop_requested`, makes the button "停止转换" with the stop picture,
-// stores the save choice (and, saving into a folder, creates the folder and stores it),
+// Starting: saving into a folder, makes the folder (engine/window/job_output_folder.h:
+// one that cannot be made is shown in a box and nothing starts); clears
+// `stop_requested`, makes the button "停止转换" with the stop picture, stores the save
+// choice (and, saving into a folder, the folder),
 // shows the progress strip at "0 %" and "1 / N", and starts the worker.
 void on_convert_start_stop_clicked(const GuiEvent& event);
 

@@ -29,8 +29,9 @@ std::string read_custom_command_file(const std::string& path) {
   const bool bom = text.starts_with(utf8_bom);
   if (bom) text.remove_prefix(utf8_bom.size());
   text = text.substr(0, text.find('\0'));
-  // A file with a byte-order mark says it is UTF-8; any other is UTF-8 when it reads
-  // as UTF-8, else it was written in code page 936.
+  // A file with a byte-order mark says it is UTF-8; any other is read as its lines
+  // decide: in code page 936 when it was written in it, a few bytes that read as
+  // nothing changing nothing for the other lines.
   return with_crlf_line_ends(bom ? std::string(text) : decode_file_text(text).text);
 }
 
@@ -41,7 +42,7 @@ bool write_custom_command_file(const std::string& path, const std::string& text)
   FileTextEncoding encoding = FileTextEncoding::utf8;
   if (const auto old = read_file_bytes(path); old && !std::string_view(*old).starts_with(utf8_bom)) {
     const std::string_view old_text = std::string_view(*old).substr(0, old->find('\0'));
-    if (!is_valid_utf8(old_text)) encoding = FileTextEncoding::gbk;
+    encoding = file_text_encoding(old_text);
   }
   return replace_file_contents(path, encode_file_text(with_crlf_line_ends(text), encoding));
 }

@@ -4,9 +4,11 @@
 // dialog.
 //
 // The file is run folder + "/data/ffmpeg.txt", UTF-8 text with CRLF line ends. Reading
-// also accepts LF line ends and a leading UTF-8 byte-order mark. A file that is not
-// valid UTF-8 was written in code page 936 on the original platform: it is read in
-// that code page and written back in it; no byte is ever replaced. A line may use the
+// also accepts LF line ends and a leading UTF-8 byte-order mark. A file whose lines
+// are mostly code page 936 was written on the original platform: it is read in that
+// code page and written back in it. The encoding is decided line by line
+// (platform/codepage.h `decode_file_text`), so a line with a few bytes that read as
+// nothing does not change how the others are read; no byte is ever replaced. A line may use the
 // placeholders "[input]" (the video the line reads), "[output]" (the file it writes)
 // and "[title]" (the video's file name without folder and extension); the edit job
 // replaces them when it runs the line.

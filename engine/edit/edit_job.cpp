@@ -15,6 +15,7 @@
 #include "engine/edit/edit_job_save.h"
 #include "engine/edit/edit_job_state.h"
 #include "engine/edit/edit_job_steps.h"
+#include "engine/window/job_output_folder.h"
 #include "engine/window/program_pictures.h"
 #include "platform/files.h"
 #include "platform/gui/gui.h"
@@ -160,6 +161,7 @@ void on_edit_start_stop_clicked(const GuiEvent& event) {
     if (!refusal->focus_role.empty()) model.set_focus(page(refusal->focus_role));
     return;
   }
+  if (!make_job_output_folder(page.window(), model.text(page("edit_output_folder_field")))) return;
   stop_requested = false;
   model.set_text(button, edit_stop_caption);
   model.set_picture(button, load_program_picture(stop_picture_path));

@@ -3,8 +3,9 @@
 // the worker that runs every row of `edit_list` through the edit steps and saves it,
 // and the end of the job.
 //
-// The button: "开始剪辑" runs the start checks (engine/edit/edit_job_checks.h) and starts
-// the job on a worker thread (registered for shutdown, engine/converter/worker_threads.h);
+// The button: "开始剪辑" runs the start checks (engine/edit/edit_job_checks.h), makes
+// the output folder (engine/window/job_output_folder.h: one that cannot be made is
+// shown in a box and nothing starts), and starts the job on a worker thread (registered for shutdown, engine/converter/worker_threads.h);
 // "停止剪辑" asks it to stop after the current video ("正在停止", disabled); the end of
 // the job makes it "开始剪辑" again, last of all.
 //

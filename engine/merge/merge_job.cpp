@@ -11,6 +11,7 @@
 #include "engine/merge/merge_pair.h"
 #include "engine/merge/merge_parts.h"
 #include "engine/merge/merge_work_folders.h"
+#include "engine/window/job_output_folder.h"
 #include "engine/window/program_pictures.h"
 #include "platform/gui/gui.h"
 
@@ -122,6 +123,7 @@ void on_merge_start_stop_clicked(const GuiEvent& event) {
   const ControlRef button{window, "merge_start_button"};
   const std::string caption = model.text(button);
   if (caption == merge_start_caption) {
+    if (!make_job_output_folder(window, model.text({window, "merge_output_folder_field"}))) return;
     stop_requested = false;
     model.set_text(button, merge_stop_caption);
     model.set_picture(button, load_program_picture(stop_picture_path));

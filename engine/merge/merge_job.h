@@ -43,7 +43,8 @@ inline constexpr const char* merge_status_work_folder_unusable = "工作文件�
 std::string merge_failed_pairs_text(int failed);
 
 // The clicked handler of `merge_start_button` (UI thread); the event names the window.
-// Starting: clears `stop_requested`, makes the button "停止合并" with the stop picture,
+// Starting: makes the output folder (engine/window/job_output_folder.h: one that cannot
+// be made is shown in a box and nothing starts), clears `stop_requested`, makes the button "停止合并" with the stop picture,
 // shows the progress strip at "0 %" and "1 / " + the output count, and starts the
 // worker. Otherwise asks the running job to stop.
 void on_merge_start_stop_clicked(const GuiEvent& event);

@@ -115,3 +115,38 @@ TEST(Codepage, TheOldCodePageRoundTripsAndKeepsWhatItCannotRead) {
   EXPECT_EQ(decode_file_text("中").encoding, FileTextEncoding::utf8);
   EXPECT_EQ(encode_file_text("中", FileTextEncoding::utf8), "中");
 }
+
+TEST(Codepage, AFilesEncodingIsDecidedByItsLinesNotByItsWorstLine) {
+  // GBK lines: 批量剪辑视频, 原视频, 模式二; 模式一 in GBK happens to be valid UTF-8.
+  const std::string gbk_a = "[\xC5\xFA\xC1\xBF\xBC\xF4\xBC\xAD\xCA\xD3\xC6\xB5]\r\n";
+  const std::string gbk_b = "[\xD4\xAD\xCA\xD3\xC6\xB5]\r\n";
+  const std::string gbk_c = "z11=\xC4\xA3\xCA\xBD\xB6\xFE\r\n";
+  const std::string gbk_as_utf8 = "z11=\xC4\xA3\xCA\xBD\xD2\xBB\r\n";
+  const struct {
+    std::string bytes;
+    FileTextEncoding encoding;
+  } cases[] = {
+      {"", FileTextEncoding::utf8},
+      {"ascii=1\r\n", FileTextEncoding::utf8},
+      {"[批量剪辑视频]\r\ny6=文字\xFF\r\n", FileTextEncoding::utf8},               // a byte of neither
+      {"[批量剪辑视频]\r\nz3=向左\r\ny6=\xCE\xC4\xD7\xD6\r\n", FileTextEncoding::utf8},  // one GBK line
+      {gbk_a + gbk_b + "y6=\xFF\r\n", FileTextEncoding::gbk},
+      {gbk_a + gbk_as_utf8 + gbk_c, FileTextEncoding::gbk},
+      {gbk_a, FileTextEncoding::gbk},
+      {"a\xD6\xD0\xFF\r\n", FileTextEncoding::gbk},  // no line reads wholly: no UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(file_text_encoding(c.bytes), c.encoding) << c.bytes;
+
+  // Each line of a GBK file reads on its own: a bad byte stays, a UTF-8 line that does
+  // not read as GBK stays UTF-8 (one that does, such as 向左, cannot be told apart).
+  const FileText text = decode_file_text(gbk_a + "y6=\xCE\xC4\xFF\r\n" + "z10=背景图\n" + gbk_c);
+  EXPECT_EQ(text.encoding, FileTextEncoding::gbk);
+  EXPECT_EQ(text.text, "[批量剪辑视频]\r\ny6=文\xFF\r\nz10=背景图\nz11=模式二\r\n");
+  // A UTF-8 file's lines are its bytes.
+  const std::string utf8 = "[批量剪辑视频]\r\ny6=\xCE\xC4\xD7\xD6\r\nz3=向左\xFF";
+  EXPECT_EQ(decode_file_text(utf8).text, utf8);
+
+  EXPECT_TRUE(is_valid_gbk("\xD6\xD0\xCE\xC4 abc\x94\x39\xFC\x36"));
+  EXPECT_FALSE(is_valid_gbk("\xD6\xD0\xFF"));
+  EXPECT_FALSE(is_valid_gbk("\xD6"));
+}

@@ -214,9 +214,11 @@ TEST(Files, ListingKeepsFileSystemOrderAndReportsLinksAsLinks) {
   fs::create_directory(dir / ".hidden");
   fs::create_symlink(dir / "d", dir / "dl");
   fs::create_symlink(dir / "f.mp4", dir / "fl");
+  ASSERT_EQ(::mkfifo((dir / "p.mp4").c_str(), 0600), 0);
+  fs::create_symlink(dir / "p.mp4", dir / "pl");
 
   const auto entries = list_folder_entries(dir.path());
-  ASSERT_EQ(entries.size(), 5u);
+  ASSERT_EQ(entries.size(), 7u);
   std::vector<std::string> names;
   for (const auto& e : entries) names.push_back(e.name);
   std::vector<std::string> expected_order;
@@ -234,6 +236,9 @@ TEST(Files, ListingKeepsFileSystemOrderAndReportsLinksAsLinks) {
   EXPECT_TRUE(find("dl").link_to_folder);
   EXPECT_TRUE(find("fl").is_link);
   EXPECT_FALSE(find("fl").link_to_folder);
+  // Regular files and links to them; never a pipe, a folder or a link to either.
+  for (const char* name : {"f.mp4", "fl"}) EXPECT_TRUE(find(name).is_file) << name;
+  for (const char* name : {"d", "dl", "p.mp4", "pl"}) EXPECT_FALSE(find(name).is_file) << name;
 
   EXPECT_TRUE(list_folder_entries(dir / "missing").empty());
   EXPECT_TRUE(list_folder_entries(dir / "f.mp4").empty());

@@ -264,3 +264,83 @@ TEST(Profile, AFileInTheOldCodePageIsReadAsTextAndWrittenBackInIt) {
   ASSERT_TRUE(write_profile_text(path, "原视频", "打开位置1", "/新媒体/"));
   EXPECT_EQ(read_file(path), "[原视频]\r\n打开位置1=/新媒体/\r\n");
 }
+
+// A UTF-8 file as the program writes it, with one line spoilt by bytes that read as
+// nothing (or in another encoding): every other line reads as before, and a write of
+// the spoilt line's section changes it in place, never adding a second section.
+TEST(Profile, ALineWithBadBytesChangesNothingForTheOtherLines) {
+  const std::string good =
+      "[批量剪辑视频]\r\n"
+      "x4=y\r\n"
+      "y6=滚动字幕\r\n"
+      "z3=向左\r\n"
+      "保存位置=/home/u/新媒体\r\n"
+      "[批量转换视频]\r\n"
+      "保存位置=/home/u/转换\r\n"
+      "[原视频]\r\n"
+      "打开位置1=/home/u/视频/\r\n";
+  const struct {
+    const char* what;
+    std::string good_line, bad_line;
+    const char* section;  // the spoilt line's key, and what reading it gives now
+    const char* key;
+    std::string value;
+  } cases[] = {
+      {"a value", "y6=滚动字幕", "y6=滚动\xFF字幕", "批量剪辑视频", "y6", "滚动\xFF字幕"},
+      {"a value cut short", "y6=滚动字幕", "y6=滚动字\xE5\xB9", "批量剪辑视频", "y6", "滚动字\xE5\xB9"},
+      {"a value in code page 936", "y6=滚动字幕", "y6=\xB9\xF6\xB6\xAF", "批量剪辑视频", "y6", "\xB9\xF6\xB6\xAF"},
+      {"a Latin-1 value", "z3=向左", "z3=caf\xE9 au lait", "批量剪辑视频", "z3", "caf\xE9 au lait"},
+      {"a key", "z3=向左", "z3\xFF=向左", "批量剪辑视频", "z3", "DEFAULT"},
+      {"a section name", "[批量转换视频]", "[批量转换\x80\xFF视频]", "批量转换视频", "保存位置", "DEFAULT"},
+  };
+  TempDir dir;
+  const std::string ini = dir / "qfconfig.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = good;
+    file.replace(file.find(c.good_line), c.good_line.size(), c.bad_line);
+    write_file(ini, file);
+
+    EXPECT_EQ(read_profile_text(ini, c.section, c.key, "DEFAULT"), c.value);
+    EXPECT_EQ(read_profile_text(ini, "批量剪辑视频", "x4", "DEFAULT"), "y");
+    EXPECT_EQ(read_profile_text(ini, "批量剪辑视频", "保存位置", "DEFAULT"), "/home/u/新媒体");
+    EXPECT_EQ(read_profile_text(ini, "原视频", "打开位置1", "DEFAULT"), "/home/u/视频/");
+    if (c.good_line != "y6=滚动字幕") {
+      EXPECT_EQ(read_profile_text(ini, "批量剪辑视频", "y6"), "滚动字幕");
+    }
+
+    // The save of the whole section rewrites its lines in place; the spoilt line stays
+    // byte for byte, and the file stays UTF-8.
+    ASSERT_TRUE(write_profile_texts(ini, "批量剪辑视频", {{"x4", "n"}, {"y35", "新值"}}));
+    std::string expected = file;
+    expected.replace(expected.find("x4=y"), 4, "x4=n");
+    expected.insert(expected.find("[批量转换"), "y35=新值\r\n");
+    EXPECT_EQ(read_file(ini), expected);
+  }
+}
+
+// A file carried over in code page 936 stays one, whatever a few lines hold: a line
+// that reads as nothing keeps its bytes, and a line a UTF-8 editor added reads as
+// UTF-8.
+TEST(Profile, AnOldCodePageFileWithBadOrUtf8LinesIsStillReadAndWrittenInIt) {
+  TempDir dir;
+  const std::string ini = dir / "qfconfig.ini";
+  // [批量剪辑视频] x4=y z11=模式二 y6=<bad> z10=背景图 (UTF-8), [原视频] 打开位置1=/新媒体/
+  const std::string section = "[\xC5\xFA\xC1\xBF\xBC\xF4\xBC\xAD\xCA\xD3\xC6\xB5]\r\n";
+  const std::string mode_line = "z11=\xC4\xA3\xCA\xBD\xB6\xFE\r\n";
+  const std::string bad_line = "y6=\xCE\xC4\xFF\r\n";
+  const std::string utf8_line = "z10=背景图\r\n";
+  const std::string folder_lines = "[\xD4\xAD\xCA\xD3\xC6\xB5]\r\n\xB4\xF2\xBF\xAA\xCE\xBB\xD6\xC3\x31=/\xD0\xC2\xC3\xBD\xCC\xE5/\r\n";
+  write_file(ini, section + "x4=y\r\n" + mode_line + bad_line + utf8_line + folder_lines);
+
+  EXPECT_EQ(read_profile_text(ini, "批量剪辑视频", "x4"), "y");
+  EXPECT_EQ(read_profile_text(ini, "批量剪辑视频", "z11"), "模式二");
+  EXPECT_EQ(read_profile_text(ini, "批量剪辑视频", "y6"), "文\xFF");
+  EXPECT_EQ(read_profile_text(ini, "批量剪辑视频", "z10"), "背景图");
+  EXPECT_EQ(read_profile_text(ini, "原视频", "打开位置1"), "/新媒体/");
+
+  // Unchanged lines keep their bytes; changed and new ones are written in the code page.
+  ASSERT_TRUE(write_profile_texts(ini, "批量剪辑视频", {{"x4", "n"}, {"z10", "原视频"}, {"y35", "四十八"}}));
+  EXPECT_EQ(read_file(ini), section + "x4=n\r\n" + mode_line + bad_line + "z10=\xD4\xAD\xCA\xD3\xC6\xB5\r\n" +
+                                "y35=\xCB\xC4\xCA\xAE\xB0\xCB\r\n" + folder_lines);
+}

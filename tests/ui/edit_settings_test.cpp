@@ -15,6 +15,7 @@
 #include "ui/edit_options.h"
 #include "ui/main_window_design.h"
 #include "ui/startup_tasks.h"
+#include "ui/ui_globals.h"
 
 namespace {
 
@@ -187,6 +188,32 @@ TEST(EditSettings, UnusualStoredValuesAreRestoredAndRewrittenByTheirRules) {
   EXPECT_EQ(entries.size(), 72u + 5u);
   EXPECT_EQ(entries.front().first, "x4");
   EXPECT_EQ(entries.back().first, "x36");
+}
+
+// A UTF-8 file with a few bytes that read in no encoding (a hand edit, a cut-off copy)
+// keeps every other setting, and the start's save rewrites its one section in place.
+TEST(EditSettings, AFewBytesThatReadAsNothingLoseNoOtherSettingAndAddNoSection) {
+  HeadlessGui g;
+  MainWindowRunFolder run;
+  const std::string folder = run.path() + "/剪辑输出";
+  run.write_config("[批量剪辑视频]\r\nx4=y\r\ny4=7\r\ny6=字幕\xFF文字\r\nz3=向右\r\nz11=模式一\r\n保存位置=" +
+                   folder + "\r\n[原视频]\r\n打开位置\xFE=x\r\n打开位置1=/srv/视频/\r\n");
+  start_main_window(g, run);
+
+  EXPECT_TRUE(checked("head_trim_check"));
+  EXPECT_EQ(text("head_trim_seconds_field"), "7");
+  EXPECT_EQ(text("subtitle_direction_combo"), "向右");
+  EXPECT_EQ(text("compress_mode_combo"), "模式一");
+  EXPECT_EQ(text("edit_output_folder_field"), folder);
+  EXPECT_EQ(edit_list_open_folder.get(), "/srv/视频/");
+
+  const std::string file = test_env::read_file(run.config());
+  EXPECT_EQ(file.find("[批量剪辑视频]"), file.rfind("[批量剪辑视频]"));
+  EXPECT_NE(file.find("\r\ny6=字幕\xFF文字\r\n"), std::string::npos);
+  EXPECT_NE(file.find("\r\n打开位置\xFE=x\r\n"), std::string::npos);
+  EXPECT_EQ(stored(run, "x4"), "y");
+  EXPECT_EQ(stored(run, "z11"), "模式一");
+  EXPECT_EQ(section_entries(run.config(), "批量剪辑视频").size(), 72u + 1u);  // and 保存位置
 }
 
 TEST(EditSettings, NumbersAndChoicesFallBackAsTheirKindsSay) {

@@ -1,8 +1,14 @@
 // Adding videos to the job lists: dropped files filtered by extension (never a
-// folder), the open dialog with its remembered folders and the edit list's durations
+// folder, pipe, socket or device), the open dialog with its remembered folders and the edit list's durations
 // probed from real clips, and folder scans in their order, on threads, with their
 // buttons.
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -205,6 +211,39 @@ TEST_F(ListAdding, AFolderScanAddsSubfoldersFirstThenTheChosenFolderItself) {
   EXPECT_EQ(column(JobList::convert, 2), (std::vector<std::string>{"", "", ""}));
   EXPECT_TRUE(gui().enabled(at("convert_add_folder_button")));
   EXPECT_EQ(gui().control_state(list_of(JobList::convert)).top_row, 0);
+}
+
+// A named pipe, a socket or a device named like a video is no video: probing a pipe
+// would wait for a writer for ever and hold the scan (and its button) up.
+TEST_F(ListAdding, ScansAndDropsTakeOnlyRegularFilesAndLinksToThem) {
+  test_env::TempDir media;
+  const std::string d = media.path();
+  touch(d + "/a.mp4");
+  ASSERT_EQ(::mkfifo((d + "/pipe.mp4").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string sock_path = d + "/sock.mp4";
+  ASSERT_LT(sock_path.size(), sizeof address.sun_path);
+  std::copy(sock_path.begin(), sock_path.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_symlink(d + "/a.mp4", d + "/link.mp4");
+  std::filesystem::create_symlink(d + "/pipe.mp4", d + "/link_to_pipe.mp4");
+  std::filesystem::create_symlink("/dev/null", d + "/null.mp4");
+  std::filesystem::create_symlink(d + "/gone.mp4", d + "/dangling.mp4");
+
+  g.services.answer_folder(d);
+  ASSERT_TRUE(click(JobList::edit, "edit_add_folder_button"));
+  finish_list_threads();
+  std::vector<std::string> scanned = sources(JobList::edit);
+  std::sort(scanned.begin(), scanned.end());
+  EXPECT_EQ(scanned, (std::vector<std::string>{d + "/a.mp4", d + "/link.mp4"}));
+  EXPECT_TRUE(gui().enabled(at("edit_add_folder_button")));
+
+  ASSERT_TRUE(drop(JobList::merge1, {d + "/pipe.mp4", d + "/a.mp4", d + "/sock.mp4", d + "/link_to_pipe.mp4",
+                                     d + "/null.mp4", d + "/link.mp4"}));
+  EXPECT_EQ(sources(JobList::merge1), (std::vector<std::string>{d + "/a.mp4", d + "/link.mp4"}));
+  ::close(sock);
 }
 
 TEST_F(ListAdding, ScansOfTwoListsRunTogetherEachOnItsOwnFolderWithDurations) {

@@ -1,6 +1,7 @@
 #include "engine/common/file_helpers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -257,12 +258,14 @@ TEST(FileHelpers, EnumerateFilesListsFilesOnlyAndClearsTheList) {
   fs::create_directories(dir / "folder.mp4");
   fs::create_symlink(dir / "folder.mp4", dir / "folder_link.mp4");
   fs::create_symlink(dir / "a.mp4", dir / "file_link.mp4");
+  ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0600), 0);  // opening it would wait for a writer
+  fs::create_symlink(dir / "gone.mp4", dir / "dangling.mp4");
 
   std::vector<std::string> list{"old"};
   EXPECT_EQ(enumerate_files(dir.path(), "*.*", list), 5);
   std::vector<std::string> expected;
   for (const auto& e : fs::directory_iterator(dir.path())) {
-    if (!e.is_directory()) expected.push_back(e.path().string());
+    if (e.is_regular_file()) expected.push_back(e.path().string());
   }
   EXPECT_EQ(list, expected);  // file-system order, folder + "/" + name
 

@@ -102,3 +102,15 @@ TEST(CustomCommandFile, AFileInTheOldCodePageIsReadAsTextAndWrittenBackInIt) {
   ASSERT_TRUE(write_custom_command_file(path, "文字"));
   EXPECT_EQ(read_file(path), "文字");
 }
+
+TEST(CustomCommandFile, AUtf8FileWithAFewBadBytesIsStillReadAndWrittenAsUtf8) {
+  TempDir dir;
+  const std::string path = dir / "ffmpeg.txt";
+  const std::string lines = "-i [input] -metadata title=\"中文标题\" [output]\r\n"
+                            "-i [input] -metadata comment=\"caf\xE9 \xFF\" [output]\r\n"
+                            "-i [input] -vf \"drawtext=text='文字'\" [output]\r\n";
+  write_file(path, lines);
+  EXPECT_EQ(read_custom_command_file(path), lines);
+  ASSERT_TRUE(write_custom_command_file(path, lines + "-i [input] -metadata title=\"新\" [output]"));
+  EXPECT_EQ(read_file(path), lines + "-i [input] -metadata title=\"新\" [output]");
+}

@@ -245,10 +245,13 @@ TEST_F(EditJob, RowsThatCannotBeEditedOrSavedAreNeverShownAsDone) {
   EXPECT_EQ(test_env::ffprobe(out + "/good.mp4").codec_types, (std::vector<std::string>{"video", "audio"}));
   fs::remove(out + "/good.mp4");
 
-  // An output folder that does not exist: the converter fails, and so does the row.
+  // An output folder that is gone by the save (the start makes a missing one): the
+  // converter fails, and so does the row.
   gui().set_checked(at("frame_rate_check"), false);
   gui().set_text(at("edit_output_folder_field"), dir / "no such folder");
-  run_job();
+  click_start();
+  ASSERT_TRUE(fs::remove(dir / "no such folder"));
+  ASSERT_TRUE(wait_for_job_end());
   EXPECT_EQ(status(2), edit_status_save_failed);
 
   // A frame rate that is a number reaches the command; the copied video stays readable.
