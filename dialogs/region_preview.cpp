@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/common/copy_work_files.h"
 #include "engine/common/decimal_text.h"
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
@@ -259,6 +260,10 @@ void start_region_timer(WindowToken window, const char* timer) {
 
 // ------------------------------------------------------------------ tasks
 
+std::string region_frame_file_path(const RegionEditor& editor) {
+  return own_work_path(run_folder.get() + editor.frame_file);
+}
+
 void probe_region_video(WindowToken window, RegionEditorState& state) {
   const std::string video = gui().text({window, region_video_field});
   std::string console;
@@ -295,7 +300,7 @@ void grab_region_frame(WindowToken window, RegionEditorState& state) {
   gui().set_enabled(slider, false);
   const std::string video = gui().text({window, region_video_field});
   const std::string time = format_seconds_hms(gui().value(slider));
-  const std::string frame_file = run_folder.get() + editor.frame_file;
+  const std::string frame_file = region_frame_file_path(editor);
   {
     // Another window of the editor may be grabbing into the same file: wait for it, but
     // leave as soon as this window closes, so that closing it never waits for that grab.
