@@ -36,6 +36,7 @@
 #include "bench/direct_run.h"
 #include "engine/common/globals.h"
 #include "engine/merge/merge_job.h"
+#include "engine/merge/merge_work_folders.h"
 #include "platform/gui/gui.h"
 #include "tests/support/job_run_folder.h"
 #include "tests/support/merge_page_window.h"
@@ -110,8 +111,8 @@ std::vector<LoggedRun> read_log(const std::string& log) {
 // line failed.
 double run_loop(const std::vector<LoggedRun>& runs, const std::string& run) {
   const std::string program = run + "/bin/ffmpeg", folder = run + "/bin";
-  fs::create_directories(run + "/v_temp1");
-  fs::create_directories(run + "/v_temp2");
+  fs::create_directories(merge_first_parts_folder(run));
+  fs::create_directories(merge_pair_folder(run));
   const auto start = clock_type::now();
   for (const LoggedRun& logged : runs) {
     if (!logged.writes_output()) continue;
@@ -129,8 +130,8 @@ double run_loop(const std::vector<LoggedRun>& runs, const std::string& run) {
     }
   }
   const double wall = seconds_since(start);
-  fs::remove_all(run + "/v_temp1");
-  fs::remove_all(run + "/v_temp2");
+  fs::remove_all(merge_first_parts_folder(run));
+  fs::remove_all(merge_pair_folder(run));
   return wall;
 }
 

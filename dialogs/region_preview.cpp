@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/common/copy_work_files.h"
 #include "engine/common/decimal_text.h"
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
@@ -292,6 +293,10 @@ void start_region_video_probe(WindowToken window) {
 
 // ------------------------------------------------------------------ tasks
 
+std::string region_frame_file_path(const RegionEditor& editor) {
+  return own_work_path(run_folder.get() + editor.frame_file);
+}
+
 void probe_region_video(WindowToken window, RegionEditorState& state, const ScreenArea& screen, bool fit_zoom) {
   const std::string video = gui().text({window, region_video_field});
   std::string console;
@@ -338,7 +343,7 @@ void grab_region_frame(WindowToken window, RegionEditorState& state) {
   gui().set_enabled(slider, false);
   const std::string video = gui().text({window, region_video_field});
   const std::string time = format_seconds_hms(gui().value(slider));
-  const std::string frame_file = run_folder.get() + editor.frame_file;
+  const std::string frame_file = region_frame_file_path(editor);
   {
     // Another window of the editor may be grabbing into the same file: wait for it, but
     // leave as soon as this window closes, so that closing it never waits for that grab.

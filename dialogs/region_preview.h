@@ -86,7 +86,8 @@ class RegionEditorState;
 // One region editor's fixed data.
 struct RegionEditor {
   const char* settings_section;  // section of "视频位置"
-  const char* frame_file;        // under the run folder, e.g. "/bin/xy.jpg"
+  const char* frame_file;        // under the run folder, e.g. "/bin/xy.jpg", before this
+                                 // copy's tag (region_frame_file_path)
   RegionEditorMemory* memory;
   void (*place)(WindowToken window, RegionEditorState& state);  // the editor's place task
 };
@@ -185,6 +186,11 @@ std::shared_ptr<RegionEditorState> region_editor_state(WindowToken window);
 std::vector<ControlSpec> region_editor_controls(const std::string& first_step, const std::string& second_step,
                                                 const std::string& left_caption, bool with_size_fields,
                                                 bool animation_preview = false);
+
+// The editor's frame file, this copy's own (engine/common/copy_work_files.h): run
+// folder + its frame file with the copy's tag, "bin/xy_<tag>.jpg". Another copy of the
+// program running from the same folder grabs into a file of its own.
+std::string region_frame_file_path(const RegionEditor& editor);
 
 // Makes the window's editor state and binds the shared handlers: the three timers,
 // the slider's release, the zoom combo, the choose and open-folder buttons, and the

@@ -105,6 +105,51 @@ bool copy_file_bytes(const std::string& source, const std::string& destination, 
   return ok;
 }
 
+NewFile create_new_file(const std::string& path, MadeFile* made, unsigned mode) {
+  if (path.empty()) return NewFile::failed;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == EEXIST ? NewFile::taken : NewFile::failed;
+  if (made) {
+    made->close();
+    made->fd_ = fd;
+    made->path_ = path;
+  } else {
+    ::close(fd);
+  }
+  return NewFile::created;
+}
+
+MadeFile::~MadeFile() { close(); }
+
+MadeFile::MadeFile(MadeFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+
+MadeFile& MadeFile::operator=(MadeFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+bool MadeFile::is_at_path() const {
+  struct stat made, at_path;
+  if (fd_ < 0 || ::fstat(fd_, &made) != 0 || ::lstat(path_.c_str(), &at_path) != 0) return false;
+  return made.st_dev == at_path.st_dev && made.st_ino == at_path.st_ino;
+}
+
+bool MadeFile::remove_if_at_path() { return is_at_path() && ::unlink(path_.c_str()) == 0; }
+
+void MadeFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  path_.clear();
+}
+
 bool remove_file(const std::string& path) {
   return !path.empty() && ::unlink(path.c_str()) == 0;
 }

@@ -33,6 +33,44 @@ bool create_folders(const std::string& path);
 // source's permission bits.
 bool copy_file_bytes(const std::string& source, const std::string& destination, bool fail_if_exists);
 
+// What `create_new_file` did.
+enum class NewFile {
+  created,  // an empty file is at the path now, made by this call
+  taken,    // something (a file, a folder, a link, even a dangling one) is there already
+  failed,   // nothing could be made there (no such folder, no permission)
+};
+
+// A file that `create_new_file` made, kept open while this object lives. Held open, the
+// file keeps its identity (no other file can get its inode, even once it is removed),
+// so whether the file at its path is still the one made is known for sure, however it
+// was written since.
+class MadeFile {
+ public:
+  MadeFile() = default;
+  ~MadeFile();
+  MadeFile(MadeFile&& other) noexcept;
+  MadeFile& operator=(MadeFile&& other) noexcept;
+  MadeFile(const MadeFile&) = delete;
+  MadeFile& operator=(const MadeFile&) = delete;
+
+  // True when the file at the path (not through a link) is the one made.
+  bool is_at_path() const;
+  // Removes the file at the path when it is the one made; true when it was removed.
+  bool remove_if_at_path();
+  void close();
+
+ private:
+  friend NewFile create_new_file(const std::string& path, MadeFile* made, unsigned mode);
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Creates an empty regular file at `path` only when nothing at all is there; the check
+// and the creation are one step (O_EXCL), so whoever gets `created` is the only one
+// that made the file. A link at `path` is never followed. With `made`, the new file is
+// kept open there.
+NewFile create_new_file(const std::string& path, MadeFile* made = nullptr, unsigned mode = 0644);
+
 // Removes the file (or link, never its target) at `path`; folders are refused.
 // True when it was removed.
 bool remove_file(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/common/copy_work_files.h"
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
 #include "engine/convert/convert_job.h"
@@ -29,6 +30,7 @@ void init_global_arrays() {
 }
 
 void free_globals_at_exit() {
+  end_copy_work_files();
   release_ui_globals();
   release_engine_globals();
 }
@@ -42,6 +44,8 @@ WindowToken open_main_window_in(const std::string& folder, const std::function<v
   config_file_path.set(folder + "/data/qfconfig.ini");
   ensure_directory(folder + "/data/");
   remove_leftover_save_files(folder + "/data");
+  // This copy's work files, and what copies that ended without cleaning up left.
+  start_copy_work_files(folder);
   // The converter's path is fixed; it is set before any window exists so that no run
   // can see it empty.
   ffmpeg_exe_path.set(folder + "/bin/ffmpeg");

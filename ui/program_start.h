@@ -5,7 +5,9 @@
 // Start (`program_start`): the run folder (the executable's folder) becomes the
 // current folder; the global lists are created; the settings file's path is set, the
 // `data` folder created and what killed saves left in it removed
-// (ui/leftover_save_files.h); `MainWindow` is created, every feature's handlers are
+// (ui/leftover_save_files.h); this copy of the program takes the lock that marks its
+// work files as its own and removes what copies that ended without cleaning up left
+// (engine/common/copy_work_files.h); `MainWindow` is created, every feature's handlers are
 // bound and the window opens (its created handler reads the settings and starts the
 // start-up tasks); the message loop runs until the window is destroyed; the exit
 // routine `free_globals_at_exit` runs last.
@@ -46,7 +48,8 @@ int program_start();
 int program_start_in(const std::string& folder, const std::function<void()>& after_binding = {});
 
 // Everything before the message loop: the run folder made current, the globals, the
-// settings path and the `data` folder, and the main window created, bound and opened.
+// settings path and the `data` folder, this copy's work files' lock and the removal of
+// ended copies' leftovers, and the main window created, bound and opened.
 // `after_binding`, when given, runs once every feature has bound its handlers (and set
 // its start-up tasks and closing save), just before the window opens: tests replace
 // some of those there. Returns the main window.
@@ -55,7 +58,8 @@ WindowToken open_main_window_in(const std::string& folder, const std::function<v
 // Creates the global lists and pairs, empty (engine/common/globals.h, ui/ui_globals.h).
 void init_global_arrays();
 
-// The exit routine: releases every global text, list and pair. Writes nothing.
+// The exit routine: releases every global text, list and pair, and removes what is
+// left of this copy's work files with its lock file. Writes nothing.
 void free_globals_at_exit();
 
 // Binds the close question and the shutdown to the main window.

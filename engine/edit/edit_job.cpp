@@ -116,11 +116,13 @@ void edit_one_video(const EditPage& page, int row_number, RowId row, const std::
 
 void end_job(const EditPage& page, bool keep_work_folder) {
   GuiModel& model = gui();
-  const std::string work_folder = run_folder.get() + "/" + edit_work_folder_name;
+  std::string work_folder = edit_work_folder();
+  work_folder.pop_back();
   // Only the job's own folder: a real folder (no link to somewhere else) directly in
   // the run folder, and never one that holds a listed source.
   if (!keep_work_folder && !run_folder.get().empty() && is_folder(work_folder) &&
-      resolve_real_path(work_folder) == resolve_real_path(run_folder.get()) + "/" + edit_work_folder_name) {
+      resolve_real_path(work_folder) ==
+          resolve_real_path(run_folder.get()) + "/" + file_name_from_path(work_folder, true)) {
     remove_folder_tree(work_folder);
   }
   if (const std::string font = subtitle_font_copy_path(page); !font.empty()) delete_file(font);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/common/copy_work_files.h"
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
 #include "engine/common/system_info.h"
@@ -71,12 +72,14 @@ std::string subtitle_font_copy_path(const EditPage& page) {
   const std::string name = font_file_names.at(static_cast<std::size_t>(index));
   if (!is_plain_font_file_name(name)) return {};
   if (name == file_name_from_path(ffmpeg_exe_path.get(), true)) return {};
-  return run_folder.get() + "/bin/" + name;
+  return own_work_path(run_folder.get() + "/bin/" + name);
 }
 
 bool copy_subtitle_font_into_bin(const EditPage& page) {
   const std::string target = subtitle_font_copy_path(page);
   const std::string fonts = special_folder_path(special_folder_fonts);
   if (target.empty() || fonts.empty()) return false;
-  return copy_file(fonts + file_name_from_path(target, true), target, true);
+  // The font under its own name; the copy's name carries this copy's tag.
+  const int index = gui().selected_index(page("subtitle_font_combo"));
+  return copy_file(fonts + font_file_names.at(static_cast<std::size_t>(index)), target, true);
 }

@@ -17,7 +17,8 @@
 // 11.   its file missing: "请重新选择一张视频背景图！"
 // Once check 1 has passed with the subtitle on, a subtitle size below 1 (or no number)
 // becomes "35" and the selected subtitle font is copied into the converter's folder
-// (an existing copy is kept); both stay even when a later check fails.
+// under this copy's own name (an existing copy is kept); both stay even when a later
+// check fails.
 
 #include <optional>
 #include <string>
@@ -43,8 +44,8 @@ std::optional<EditStartRefusal> run_edit_start_checks(const EditPage& page);
 // "..", and without a "/".
 bool is_plain_font_file_name(const std::string& name);
 
-// run folder + "/bin/" + the font file behind the selected item of
-// `subtitle_font_combo`; "" when no item is selected, its file name is unknown, or the
+// This copy's own (engine/common/copy_work_files.h) run folder + "/bin/" + the font
+// file behind the selected item of `subtitle_font_combo` ("bin/font_<tag>.ttf"); "" when no item is selected, its file name is unknown, or the
 // name is not a plain file name that may be written there (it must not name a folder
 // or the converter itself).
 std::string subtitle_font_copy_path(const EditPage& page);

@@ -17,6 +17,24 @@ void show_cover_progress(const EditPage& page, int percent) {
   gui().set_text(page("file_progress_label"), std::to_string(percent) + "%");
 }
 
+// The output file of a save, made its own before the converter writes it: the first of
+// `plain`, "plain(2)", "plain(3)", ... that no earlier row of the job took and where
+// nothing is, created empty in the same step as the test, so that no other program,
+// nor another copy of this one, can put a file there that the save would then write
+// over. `made` keeps the file open. Nothing when no file can be made in the folder.
+std::optional<std::string> reserve_output_file(const std::string& plain, JobOutputNames& output_names,
+                                               MadeFile& made) {
+  const auto taken = [](const std::string& path) { return path_exists(path); };
+  for (;;) {
+    const std::string candidate = output_names.claim(plain, taken);
+    switch (create_new_file(candidate, &made)) {
+      case NewFile::created: return candidate;
+      case NewFile::taken: continue;  // claimed now: the next claim numbers past it
+      case NewFile::failed: return std::nullopt;
+    }
+  }
+}
+
 bool save_succeeded(int exit_status, const std::string& output) {
   if (exit_status != 0 || !is_regular_file(output)) return false;
   const auto length = file_length(output);
@@ -116,40 +134,38 @@ std::string save_edited_video(EditVideoState& state, const EditPage& page,
     }
     return false;
   };
-  // A name an earlier row of this job took is numbered ("name(2).ext") and never made
-  // a source's; the plain name, when it is a source's, is refused below.
-  std::string output = edit_output_path(options.output_folder, state.source, options.format);
-  if (!options.output_folder.empty() && (output_names.claimed(output) || !overwrites(output))) {
-    output = output_names.claim(output, overwrites);
-  }
-
+  const std::string plain = edit_output_path(options.output_folder, state.source, options.format);
+  std::optional<std::string> output;
+  MadeFile made;
   std::string status = edit_status_done;
-  if (overwrites(output)) {
+  if (!output_names.claimed(plain) && overwrites(plain)) {
+    // The plain name is a source's: refused. A numbered name is never one.
     status = edit_status_output_is_source;
   } else if (options.output_folder.empty()) {
     // No folder chosen: the output would land in the root folder.
     status = edit_status_save_failed;
-  } else {
-    const std::optional<FileStamp> before = file_stamp(output);
+  } else if (output = reserve_output_file(plain, output_names, made); !output) {
+    status = edit_status_save_failed;
+  }
+  if (output) {
     int exit_status = -1;
     if (edit_save_takes_cover_path(options, state.source_extension)) {
       // This path copies the streams: compression is not applied.
       if (options.compress) mark_option_not_applied(state, "compress_check");
-      exit_status = save_with_cover(state, page, output);
+      exit_status = save_with_cover(state, page, *output);
     } else {
       progress_total_duration.set(probe_duration(current));
       EditCommand command;
-      command.text(" -i ").path(current).text(rate.value_or("")).text(pack).text(" -y ").path(output);
+      command.text(" -i ").path(current).text(rate.value_or("")).text(pack).text(" -y ").path(*output);
       EditRunOptions run;
       run.progress = job_progress_callback;
       exit_status = run_edit_command(command, run);
     }
-    if (!save_succeeded(exit_status, output)) {
+    if (!save_succeeded(exit_status, *output)) {
       status = edit_status_save_failed;
-      // What the failed save wrote is no output: a file it made, or one it wrote over,
-      // goes; one it never touched stays.
-      const std::optional<FileStamp> after = file_stamp(output);
-      if (after && after != before && is_regular_file(output)) remove_file(output);
+      // What the failed save wrote is no output: the file it made goes, and only that
+      // file; one that took its place meanwhile stays.
+      made.remove_if_at_path();
     } else if (!state.unapplied_option.empty()) {
       status = edit_not_applied_status(page.text(state.unapplied_option));
     }

@@ -22,14 +22,17 @@
 // first such option's name (its box's caption up to its first "，", without the colon:
 // "未完成：帧速率"). A frame rate that is no number is left out of the save (and names
 // the frame rate); on the cover path a ticked compression is not applied. A save that
-// fails ends "保存失败" and leaves no file that looks like an output: the file at OUT
-// is removed when the save made it or wrote over it, never when it did not touch it.
-// An output that is a listed source (or the work file itself) is never written:
-// "输出会覆盖原视频".
+// fails ends "保存失败" and leaves no file that looks like an output: it removes the
+// output file it made, and never another file.
+// An output whose plain name is a listed source (or the work file itself) is never
+// written: "输出会覆盖原视频".
 //
-// Within one job no save writes over a file an earlier row's save wrote: a name
-// already taken in this job is numbered, "movie(2).mp4", "movie(3).mp4", ... (the
-// first row keeps the plain name; a numbered name is never a listed source's).
+// No save writes over a file it did not make. A name an earlier row of this job took,
+// or one where any file already is (the user's own, another program's), is numbered:
+// "movie(2).mp4", "movie(3).mp4", ..., the first that is free. The save makes the
+// output file (empty) the moment it finds the name free, before the converter writes
+// it, so that nothing can take the name in between, not even another copy of the
+// program saving into the same folder.
 
 #include <optional>
 #include <string>

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/common/copy_work_files.h"
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
 #include "engine/common/text_helpers.h"
 #include "engine/edit/edit_job_command.h"
 #include "platform/files.h"
 
-std::string edit_work_folder() { return run_folder.get() + "/" + edit_work_folder_name + "/"; }
+std::string edit_work_folder() { return own_work_path(run_folder.get() + "/" + edit_work_folder_name + "/"); }
 
 EditVideoState make_edit_video_state(int row_number, RowId row_id, const std::string& source,
                                      const std::string& duration_text, const std::string& work_folder) {

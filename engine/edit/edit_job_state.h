@@ -2,7 +2,8 @@
 // The working state of the edit job: the edit page as the job reads it, the state of
 // the video being edited, and its two work files.
 //
-// Work files. Each video has two files in the work folder (run folder + "/v_tempx/"):
+// Work files. Each video has two files in the work folder, this copy's "v_tempx" under
+// the run folder (engine/common/copy_work_files.h):
 // A = row number + ".mkv" and B = row number + "a.mkv" (for a ".mp4" or ".mkv" source
 // that extension instead of ".mkv"). One of them is current; every step reads the
 // current file and writes the other ("next") one, and its output counts only when the
@@ -45,10 +46,11 @@ inline constexpr int edit_list_status_column = 3;
 // The smallest step output that counts.
 inline constexpr std::int64_t edit_step_min_output_bytes = 10;
 
-// The name of the work folder under the run folder.
+// The name of the work folder under the run folder, before this copy's tag is added.
 inline constexpr const char* edit_work_folder_name = "v_tempx";
 
-// The work folder: run folder + "/v_tempx/" (with the trailing "/").
+// The work folder: this copy's own of run folder + "/v_tempx/" (own_work_path, with the
+// trailing "/").
 std::string edit_work_folder();
 
 // The working state of one video (`EditVideoState`).

@@ -1,5 +1,6 @@
 #include "engine/edit/edit_steps_framing.h"
 
+#include "engine/common/copy_work_files.h"
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
 #include "engine/common/picture_size.h"
@@ -64,8 +65,9 @@ int lay_video_on_background(const EditVideoState& state, const std::string& pict
   // The movie filter names the copy by its plain name in the converter's working
   // folder. "setsar=1": "-s" gave the background the pixel shape that keeps the
   // picture's own proportions, which would stretch the whole output.
-  const std::string filter = "movie='temp.mkv',scale=" + std::to_string(layout.video.width) + "x" +
-                             std::to_string(layout.video.height) + "[test];[in][test]overlay=x=" +
+  const std::string filter = "movie='" + file_name_from_path(copy, true) + "',scale=" +
+                             std::to_string(layout.video.width) + "x" + std::to_string(layout.video.height) +
+                             "[test];[in][test]overlay=x=" +
                              std::to_string(layout.x) + ":y=" + std::to_string(layout.y) + ",setsar=1";
   EditCommand overlay;
   overlay.text(" -i ").path(background).text(" -vf \"" + filter + "\" -vcodec h264 -y ").path(state.next_file());
@@ -74,7 +76,7 @@ int lay_video_on_background(const EditVideoState& state, const std::string& pict
 
 }  // namespace
 
-std::string background_video_copy_path() { return run_folder.get() + "/bin/temp.mkv"; }
+std::string background_video_copy_path() { return own_work_path(run_folder.get() + "/bin/temp.mkv"); }
 
 void run_background_picture_step(EditVideoState& state, const EditPage& page) {
   if (!page.checked("background_picture_check")) return;

@@ -7,7 +7,8 @@
 //      a still background picture (`background_layout`). The new frame takes the
 //      picture's size ("背景图") or keeps the video's ("原视频"), made even; the video is
 //      centred ("居中") or at the left and top fields. Four runs:
-//        the current file copied to run folder + "/bin/temp.mkv", where the converter's
+//        the current file copied to this copy's own run folder + "/bin/temp.mkv"
+//        ("temp_<tag>.mkv", engine/common/copy_work_files.h), where the converter's
 //        movie filter finds it (the converter's working folder is "bin");
 //        " -i temp.mkv -f mp3 -y tmp.mp3"                           (only with sound)
 //        " -f image2 -loop 1 -framerate RATE -i PICTURE -i tmp.mp3 -vcodec h264
@@ -48,5 +49,5 @@ void run_crop_step(EditVideoState& state, const EditPage& page);
 void run_blurred_border_step(EditVideoState& state, const EditPage& page);
 
 // The copy of the current work file that the background step's movie filter reads:
-// run folder + "/bin/temp.mkv".
+// this copy's own run folder + "/bin/temp.mkv".
 std::string background_video_copy_path();

@@ -1,5 +1,6 @@
 #include "engine/merge/merge_work_folders.h"
 
+#include "engine/common/copy_work_files.h"
 #include "engine/common/file_helpers.h"
 #include "platform/files.h"
 
@@ -18,7 +19,15 @@ bool lies_inside(const std::string& real_path, const std::string& real_folder) {
 }  // namespace
 
 std::string merge_work_folder(const std::string& run_folder, const char* name) {
-  return run_folder + "/" + name + "/";
+  return own_work_path(run_folder + "/" + name + "/");
+}
+
+std::string merge_first_parts_folder(const std::string& run_folder) {
+  return merge_work_folder(run_folder, merge_first_parts_folder_name);
+}
+
+std::string merge_pair_folder(const std::string& run_folder) {
+  return merge_work_folder(run_folder, merge_pair_folder_name);
 }
 
 bool is_own_merge_work_folder(const std::string& folder, const std::string& run_folder,

@@ -63,12 +63,18 @@ TEST(RealWindowRegionEditor, AfterAZoomChosenWithTheMouseTheFirstDragMovesThePic
 
   // Its frame is grabbed and the picture placed: the grab's converter has ended and
   // its frame file is gone; the placement follows at once.
-  const std::string frame_file = program.folder() + picture_pos_frame_file;
+  // The program's own frame file: "bin/xp_<its tag>.jpg".
+  const auto frame_file_there = [&] {
+    for (const auto& entry : fs::directory_iterator(program.folder() + "/bin")) {
+      if (entry.path().filename().string().starts_with("xp_copy")) return true;
+    }
+    return false;
+  };
   const auto grabbed = [&](int grabs) {
     return test_env::wait_until(
         [&] {
           return frame_grabs_logged(converter_log) >= grabs && program.converter_processes().empty() &&
-                 !fs::exists(frame_file);
+                 !frame_file_there();
         },
         step_limit);
   };

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "dialogs/mosaic_region_dialog.h"
+#include "engine/common/copy_work_files.h"
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
 #include "engine/edit/edit_settings_saver.h"
@@ -111,8 +112,11 @@ TEST_F(PicturePositionEditor, OpensWithTheEditPageValuesAndLaysThePictureOnTheFr
       {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=5:duration=1", "-pix_fmt", "yuv420p", clip}));
   gui().append_row(main_field("edit_list"), {"1", clip, "", ""});
   // The mosaic editor's frame file, half written by its own grab: never this editor's.
-  const std::string mosaic_frame = run + mosaic_frame_file;
+  const std::string mosaic_frame = own_work_path(run + mosaic_frame_file);
   test_env::write_file(mosaic_frame, "mosaic frame");
+  // This editor's frame file of another copy of the program, running from this folder.
+  const std::string other_copys_frame = run + "/bin/xp_copy1-2.jpg";
+  test_env::write_file(other_copys_frame, "another copy's frame");
 
   const WindowToken w = create_picture_position_dialog();
   gui().open_window(w, main);
@@ -131,8 +135,9 @@ TEST_F(PicturePositionEditor, OpensWithTheEditPageValuesAndLaysThePictureOnTheFr
   EXPECT_EQ(gui().picture({w, region_preview}).width, 320);
   EXPECT_EQ(placed_overlay(w), (Placed{100, 60, 200, 80, 1000}));
   EXPECT_EQ(overlays(w).front().picture, overlay_picture);
-  EXPECT_FALSE(fs::exists(run + picture_pos_frame_file));
+  EXPECT_FALSE(fs::exists(own_work_path(run + picture_pos_frame_file)));
   EXPECT_EQ(test_env::read_file(mosaic_frame), "mosaic frame");
+  EXPECT_EQ(test_env::read_file(other_copys_frame), "another copy's frame");
 
   // Another zoom: probed, grabbed and placed again at the new scale.
   ASSERT_TRUE(gui().input_select({w, region_zoom_combo}, 2));  // 50%
@@ -372,7 +377,7 @@ TEST_F(PicturePositionEditor, ClosingTheEditorDuringAGrabEndsItsThreadsAndItsCon
   EXPECT_EQ(state->running_tasks(), 0);
   EXPECT_TRUE(running_converter_ids().empty());
   EXPECT_FALSE(fs::exists(mark));
-  EXPECT_FALSE(fs::exists(run + picture_pos_frame_file));
+  EXPECT_FALSE(fs::exists(own_work_path(run + picture_pos_frame_file)));
   g.loop.advance(20ms);
   EXPECT_EQ(state->running_tasks(), 0);
 }

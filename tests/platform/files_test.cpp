@@ -338,3 +338,38 @@ TEST(Files, ReplaceFileContentsPutsTheWholeContentOrLeavesTheOldFile) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"elsewhere", "folder", "link", "setup.bin"}));
 }
+
+TEST(Files, ANewFileIsMadeOnlyWhereNothingIsAndKnowsWhetherItIsStillThere) {
+  TempDir dir;
+  write_file(dir / "file", "kept");
+  fs::create_directory(dir / "folder");
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  struct Case {
+    const char* name;
+    NewFile result;
+  };
+  for (const Case& c : {Case{"file", NewFile::taken}, Case{"folder", NewFile::taken}, Case{"dangling", NewFile::taken},
+                        Case{"no such folder/new", NewFile::failed}, Case{"new", NewFile::created}}) {
+    EXPECT_EQ(create_new_file(dir / c.name), c.result) << c.name;
+  }
+  EXPECT_EQ(read_file(dir / "file"), "kept");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));  // never made through the link
+  EXPECT_EQ(file_length(dir / "new"), 0u);
+
+  // Kept open, the made file is told from one that took its place, even one that got
+  // the same inode number.
+  MadeFile made;
+  ASSERT_EQ(create_new_file(dir / "out", &made), NewFile::created);
+  write_file(dir / "out", "written by the maker's converter");
+  EXPECT_TRUE(made.is_at_path());
+  fs::remove(dir / "out");
+  write_file(dir / "out", "another program's");
+  EXPECT_FALSE(made.is_at_path());
+  EXPECT_FALSE(made.remove_if_at_path());
+  EXPECT_EQ(read_file(dir / "out"), "another program's");
+
+  MadeFile again;
+  ASSERT_EQ(create_new_file(dir / "again", &again), NewFile::created);
+  EXPECT_TRUE(again.remove_if_at_path());
+  EXPECT_FALSE(fs::exists(dir / "again"));
+}

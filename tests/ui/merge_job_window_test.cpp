@@ -9,6 +9,7 @@
 
 #include "engine/converter/worker_threads.h"
 #include "engine/merge/merge_job.h"
+#include "engine/merge/merge_work_folders.h"
 #include "platform/gui/gui.h"
 #include "platform/process.h"
 #include "tests/support/test_env.h"
@@ -50,8 +51,8 @@ void merge_job_then_close(const std::string& folder) {
   EXPECT_EQ(program_start_in(folder), 0);
   EXPECT_EQ(running_worker_threads(), 0);
   EXPECT_TRUE(running_converter_ids().empty());
-  EXPECT_FALSE(fs::exists(folder + "/v_temp1"));
-  EXPECT_FALSE(fs::exists(folder + "/v_temp2"));
+  EXPECT_FALSE(fs::exists(merge_first_parts_folder(folder)));
+  EXPECT_FALSE(fs::exists(merge_pair_folder(folder)));
   EXPECT_FALSE(fs::exists(out + "/1_3_a.mp4"));  // the job ended long before its last pair
   EXPECT_TRUE(fs::exists(a) && fs::exists(b));
 }

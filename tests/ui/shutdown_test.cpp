@@ -21,6 +21,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine/common/copy_work_files.h"
 #include "engine/common/globals.h"
 #include "engine/convert/convert_job.h"
 #include "engine/converter/converter_runner.h"
@@ -198,6 +199,7 @@ TEST(ProgramShutdown, TheConvertButtonRunsTheJobAndShutdownJoinsItsThread) {
 void edit_job_then_close(const std::string& folder) {
   HeadlessGui g;
   const std::string clip = folder + "/clip.mp4";
+  const std::string work_folder = own_work_path(folder + "/v_tempx");
   ASSERT_TRUE(test_env::make_h264_aac_mp4(clip, 1.0));
   // The converter holds every command that writes a file until it is ended.
   std::filesystem::remove(folder + "/bin/ffmpeg");
@@ -212,14 +214,14 @@ void edit_job_then_close(const std::string& folder) {
     EXPECT_TRUE(gui().input_click(main_control("edit_start_button")));
     EXPECT_EQ(gui().text(main_control("edit_start_button")), edit_stop_caption);
     EXPECT_TRUE(g.loop.wait_until([] { return gui().cell(main_control("edit_list"), 0, 3) == "正在保存"; }, 60s));
-    EXPECT_TRUE(std::filesystem::exists(folder + "/v_tempx/1.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(work_folder + "/1.mp4"));
     g.services.answer_message(MessageAnswer::yes);
     gui().input_close(main_window());
   });
   EXPECT_EQ(program_start_in(folder), 0);
   EXPECT_EQ(running_worker_threads(), 0);
   EXPECT_TRUE(running_converter_ids().empty());
-  EXPECT_FALSE(std::filesystem::exists(folder + "/v_tempx"));
+  EXPECT_FALSE(std::filesystem::exists(work_folder));
 }
 
 TEST(ProgramShutdown, ShutdownEndsARunningEditJobAndRemovesItsWorkFolder) {

@@ -62,5 +62,5 @@ TEST_F(EditJobChain, SeveralStepsEndInAPlayableOutputAndLeaveTheSourcesAlone) {
   }
   EXPECT_EQ(test_env::read_file(landscape), landscape_bytes);
   EXPECT_EQ(test_env::read_file(flv), flv_bytes);
-  EXPECT_FALSE(fs::exists(run + "/v_tempx"));
+  EXPECT_FALSE(fs::exists(edit_work_folder()));
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/common/copy_work_files.h"
 #include "engine/common/globals.h"
 #include "engine/converter/worker_threads.h"
 #include "engine/edit/edit_job.h"
@@ -161,7 +162,7 @@ TEST_F(EditStartChecks, AnUnusableSubtitleSizeBecomes35EvenWhenALaterCheckFails)
   EXPECT_EQ(gui().text(at("subtitle_size_combo")), "0");
 }
 
-TEST_F(EditStartChecks, TheSelectedFontIsCopiedIntoBinAndAnOldCopyIsKept) {
+TEST_F(EditStartChecks, TheSelectedFontIsCopiedIntoBinUnderThisCopysNameAndAnOldCopyIsKept) {
   TempDir fonts;
   test_env::write_file(fonts / "a.ttf", "font a");
   test_env::write_file(fonts / "b.ttf", "font b");
@@ -172,19 +173,25 @@ TEST_F(EditStartChecks, TheSelectedFontIsCopiedIntoBinAndAnOldCopyIsKept) {
   set("subtitle_text_field", "字幕");
   check("background_picture_check");  // refuses the start after the copy
 
+  const std::string copy_a = own_work_path(run + "/bin/a.ttf"), copy_b = own_work_path(run + "/bin/b.ttf");
+  // Another copy of the program running from this folder made its own.
+  const std::string other_copy = run + "/bin/b_copy1-2.ttf";
+  test_env::write_file(other_copy, "another copy's");
+
   // Nothing selected: nothing to copy.
   click_start();
-  EXPECT_FALSE(fs::exists(run + "/bin/a.ttf"));
-  EXPECT_FALSE(fs::exists(run + "/bin/b.ttf"));
+  EXPECT_FALSE(fs::exists(copy_a));
+  EXPECT_FALSE(fs::exists(copy_b));
 
   gui().set_selected_index(at("subtitle_font_combo"), 1);
   click_start();
-  EXPECT_EQ(test_env::read_file(run + "/bin/b.ttf"), "font b");
+  EXPECT_EQ(test_env::read_file(copy_b), "font b");
+  EXPECT_EQ(test_env::read_file(other_copy), "another copy's");
 
-  test_env::write_file(run + "/bin/a.ttf", "older copy");
+  test_env::write_file(copy_a, "older copy");
   gui().set_selected_index(at("subtitle_font_combo"), 0);
   click_start();
-  EXPECT_EQ(test_env::read_file(run + "/bin/a.ttf"), "older copy");
+  EXPECT_EQ(test_env::read_file(copy_a), "older copy");
   EXPECT_EQ(g.services.messages().size(), 3u);
 }
 
@@ -197,5 +204,5 @@ TEST_F(EditStartChecks, AFontNameThatIsNoPlainFileNameIsNeverCopiedNorDeleted) {
   }
   font_file_names.set({"ok.ttf"});
   gui().set_selected_index(at("subtitle_font_combo"), 0);
-  EXPECT_EQ(subtitle_font_copy_path(EditPage(window)), run + "/bin/ok.ttf");
+  EXPECT_EQ(subtitle_font_copy_path(EditPage(window)), own_work_path(run + "/bin/ok.ttf"));
 }

@@ -1,7 +1,8 @@
 // What a row of the edit job says at its end and what it leaves in the output folder:
 // a video saved without one of its ticked options names the first option that was not
-// applied, a failed save leaves no file that looks like an output, and the rows of one
-// job never write over each other's outputs.
+// applied, a failed save leaves no file that looks like an output (and removes no other
+// file), and no row writes over a file it did not write: an earlier row's output, an
+// earlier job's, the user's own.
 
 #include <algorithm>
 #include <filesystem>
@@ -212,28 +213,41 @@ TEST_F(EditJobStatus, OptionNamesComeFromTheCaptions) {
   EXPECT_EQ(edit_not_applied_status("虚化边框背景，将原视频缩小到："), "未完成：虚化边框背景");
 }
 
-TEST_F(EditJobStatus, AFailedSaveLeavesNoFileThatLooksLikeAnOutput) {
+TEST_F(EditJobStatus, AFailedSaveLeavesNoFileThatLooksLikeAnOutputAndRemovesNoOtherFile) {
   const std::string source = clip("clip.mp4", 320, 240, true, 2.0);
   const std::string output = out + "/clip.mp4";
   struct Case {
     const char* what;
-    bool there_before;
-    int bytes;  // what the failing save writes (-1: nothing)
-    bool left;  // a file is at the output afterwards
+    bool there_before;  // a file of the user's is at the plain name: the save writes "clip(2).mp4"
+    int bytes;          // what the failing save writes (-1: nothing)
   };
-  for (const Case& c : {Case{"a partial file the save made", false, 5000, false},
-                        Case{"an empty file the save made", false, 0, false},
-                        Case{"a file there before that the save wrote over", true, 5000, false},
-                        Case{"a file there before that the save never touched", true, -1, true}}) {
+  for (const Case& c : {Case{"a partial file the save made", false, 5000},
+                        Case{"an empty file the save made", false, 0},
+                        Case{"nothing written", false, -1},
+                        Case{"a partial file beside the user's", true, 5000},
+                        Case{"nothing written beside the user's", true, -1}}) {
     SCOPED_TRACE(c.what);
     fs::remove(output);
     if (c.there_before) write_file(output, "an earlier file");
-    fail_converter_calls("-vcodec copy -y " + output, 1, c.bytes);
+    fail_converter_calls("-vcodec copy -y " + out + "/clip", 1, c.bytes);
     EXPECT_EQ(run_job({source}), std::vector<std::string>{edit_status_save_failed});
-    EXPECT_EQ(fs::exists(output), c.left);
-    if (c.left) EXPECT_EQ(read_file(output), "an earlier file");
-    EXPECT_EQ(output_names(), c.left ? std::vector<std::string>{"clip.mp4"} : std::vector<std::string>{});
+    if (c.there_before) {
+      EXPECT_EQ(read_file(output), "an earlier file");
+    }
+    EXPECT_EQ(output_names(), c.there_before ? std::vector<std::string>{"clip.mp4"} : std::vector<std::string>{});
   }
+
+  // Another program puts a file of its own where the save writes, and the save fails:
+  // that file is not the save's, and stays.
+  fs::remove(output);
+  const std::string program = run + "/bin/ffmpeg";
+  fs::remove(program);
+  write_file(program, "#!/bin/sh\ncase \"$*\" in *'-vcodec copy -y " + output +
+                          "'*) rm -f '" + output + "'; printf 'another program' > '" + output +
+                          "'; exit 1;; esac\nexec '" QF_SYSTEM_FFMPEG "' \"$@\"\n");
+  fs::permissions(program, fs::perms::owner_all);
+  EXPECT_EQ(run_job({source}), std::vector<std::string>{edit_status_save_failed});
+  EXPECT_EQ(read_file(output), "another program");
 
   // A save the converter ends with 0 but whose output it cannot read is no output
   // either.
@@ -267,10 +281,27 @@ TEST_F(EditJobStatus, RowsOfOneJobNeverWriteOverEachOthersOutputs) {
   expect_saved_clip(out + "/clip(4).mp4");
   expect_saved_clip(out + "/clip(5).mp4", 3.0);
 
-  // The names live for one job: the next job takes the same names again.
+  // The next job writes over none of them either: its rows take the names still free.
   fs::remove(listed_output);
   EXPECT_EQ(run_job({first, first}), (std::vector<std::string>{edit_status_done, edit_status_done}));
   EXPECT_EQ(output_names(), (std::vector<std::string>{"clip(2).mp4", "clip(3).mp4", "clip(4).mp4", "clip(5).mp4",
-                                                      "clip.mp4"}));
+                                                      "clip(6).mp4", "clip.mp4"}));
   EXPECT_EQ(test_env::ffprobe(out + "/clip(2).mp4").codec_types, (std::vector<std::string>{"video", "audio"}));
+  EXPECT_EQ(test_env::ffprobe(out + "/clip(3).mp4").codec_types, std::vector<std::string>{"video"});
+  expect_saved_clip(out + "/clip(5).mp4", 3.0);
+  expect_saved_clip(out + "/clip(6).mp4");
+}
+
+TEST_F(EditJobStatus, AFileAlreadyInTheOutputFolderIsNeverWrittenOver) {
+  const std::string source = clip("clip.mkv", 320, 240, true, 2.0);
+  // The user's own file at the output's name, and a link (to nowhere yet) at the
+  // first numbered name: the save writes through neither.
+  write_file(out + "/clip.mp4", "the user's own video");
+  const std::string elsewhere = dir / "elsewhere.mp4";
+  fs::create_symlink(elsewhere, out + "/clip(2).mp4");
+  EXPECT_EQ(run_job({source}), std::vector<std::string>{edit_status_done});
+  EXPECT_EQ(read_file(out + "/clip.mp4"), "the user's own video");
+  EXPECT_FALSE(fs::exists(elsewhere));
+  expect_saved_clip(out + "/clip(3).mp4");
+  EXPECT_EQ(output_names(), (std::vector<std::string>{"clip(2).mp4", "clip(3).mp4", "clip.mp4"}));
 }

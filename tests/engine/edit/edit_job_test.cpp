@@ -163,7 +163,7 @@ TEST_F(EditJob, AnMp4AndAWmvSourceGoThroughTheFrameAndAreSaved) {
   EXPECT_EQ(output_format.get(), "mp4");
 
   // The end of the job: the work folder gone, the page given back.
-  EXPECT_FALSE(fs::exists(run + "/v_tempx"));
+  EXPECT_FALSE(fs::exists(edit_work_folder()));
   EXPECT_EQ(text("edit_start_button"), edit_start_caption);
   EXPECT_TRUE(gui().enabled(at("edit_start_button")));
   EXPECT_EQ(button_picture(), read_file(run + "/" + edit_idle_picture_path));
@@ -224,7 +224,7 @@ TEST_F(EditJob, AnMp4SourceWithTheRandomTransitionGetsACoverPicture) {
       test_env::run_program({QF_SYSTEM_FFPROBE, "-v", "error", "-show_entries",
                              "stream=codec_name:stream_disposition=attached_pic", "-of", "csv=p=0", out + "/封面.mp4"});
   EXPECT_EQ(streams.output, "h264,0\naac,0\nmjpeg,1\n");
-  EXPECT_FALSE(fs::exists(run + "/v_tempx"));
+  EXPECT_FALSE(fs::exists(edit_work_folder()));
 }
 
 TEST_F(EditJob, RowsThatCannotBeEditedOrSavedAreNeverShownAsDone) {
@@ -280,8 +280,8 @@ TEST_F(EditJob, AnOutputThatIsAListedSourceIsNeverWritten) {
 }
 
 TEST_F(EditJob, ASourceInTheWorkFolderIsNeitherOverwrittenNorRemoved) {
-  fs::create_directories(run + "/v_tempx");
-  const std::string inside = make_mp4(run + "/v_tempx/2.mp4");  // row 2's first work file
+  fs::create_directories(edit_work_folder());
+  const std::string inside = make_mp4(edit_work_folder() + "2.mp4");  // row 2's first work file
   const std::string bytes = read_file(inside);
   add_row(make_mp4(dir / "first.mp4"));
   add_row(inside);
@@ -312,7 +312,7 @@ TEST_F(EditJob, AStopDuringTheFirstVideoEndsTheJobAfterItsSave) {
   EXPECT_FALSE(fs::exists(out + "/b.mp4"));
   EXPECT_EQ(text("edit_start_button"), edit_start_caption);
   EXPECT_TRUE(gui().enabled(at("edit_start_button")));
-  EXPECT_FALSE(fs::exists(run + "/v_tempx"));
+  EXPECT_FALSE(fs::exists(edit_work_folder()));
 }
 
 TEST_F(EditJob, OneRunReadsACopiedSourcesDurationAndFrameSize) {

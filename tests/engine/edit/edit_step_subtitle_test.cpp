@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "engine/common/copy_work_files.h"
 #include "engine/common/globals.h"
 #include "platform/fonts.h"
 #include "tests/engine/edit/edit_step_test_support.h"
@@ -40,10 +41,10 @@ class SubtitleStep : public EditStepTest {
   }
   void TearDown() override { font_file_names.clear(); }
 
-  // Puts `font` into the converter's folder as `name`, as the start of the job copies
-  // the selected font, lists it as the only font and selects it.
+  // Puts `font` into the converter's folder as this copy's `name`, as the start of the
+  // job copies the selected font, lists it as the only font and selects it.
   void use_font(const std::string& font, const std::string& name) {
-    fs::copy_file(font, run + "/bin/" + name);
+    fs::copy_file(font, own_work_path(run + "/bin/" + name));
     font_file_names.set({name});
     gui().set_items(at("subtitle_font_combo"), {"font"});
     gui().set_selected_index(at("subtitle_font_combo"), 0);
@@ -80,7 +81,8 @@ TEST_F(SubtitleStep, TheTextIsDrawnExactlyAsTypedWithoutAnArgumentOfItsOwn) {
   const std::string look = "y=h-line_h-30:x=(w-mod(10*n\\,w+tw)):fontsize=20:fontcolor=#FFFF00:shadowy=0";
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0], (std::vector<std::string>{"-i", current, "-vf",
-                                                  "drawtext=fontfile=wqy-microhei.ttc: textfile=../v_tempx/"
+                                                  "drawtext=fontfile=wqy-microhei_" + copy_work_tag() +
+                                                      ".ttc: textfile=../v_tempx/"
                                                   "subtitle.txt: expansion=none: " + look,
                                                   "-y", next}));
   EXPECT_EQ(test_env::read_file(video.work_folder + subtitle_text_file_name), typed);
@@ -132,7 +134,7 @@ TEST_F(SubtitleStep, TheChosenFontIsDrawnAndOneWithoutTheTextsCharactersGivesWay
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.chosen << " " << c.text);
     const std::string name = "chosen" + fs::path(c.chosen).extension().string();
-    fs::remove(run + "/bin/" + name);
+    fs::remove(own_work_path(run + "/bin/" + name));
     use_font(c.chosen, name);
     subtitle(c.text);
     EditVideoState video = start_video(source);
@@ -180,7 +182,8 @@ TEST_F(SubtitleStep, AFontFileNameWithTheFilterSyntaxsCharactersStaysOneValue) {
   const auto calls = run_step(video);
   EXPECT_EQ(status(video), "添加字幕成功");
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_TRUE(calls[0][3].starts_with("drawtext=fontfile=" + *filter_option_value_text(name) + ": textfile="))
+  const std::string copy_name = own_work_path(name);
+  EXPECT_TRUE(calls[0][3].starts_with("drawtext=fontfile=" + *filter_option_value_text(copy_name) + ": textfile="))
       << calls[0][3];
   // A name that no escape keeps inside the command's quotes passes the step over.
   EditVideoState second = start_video(video.source);

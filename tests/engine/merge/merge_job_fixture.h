@@ -16,6 +16,7 @@
 #include "engine/common/globals.h"
 #include "engine/converter/worker_threads.h"
 #include "engine/merge/merge_job.h"
+#include "engine/merge/merge_work_folders.h"
 #include "engine/window/program_pictures.h"
 #include "platform/gui/gui.h"
 #include "tests/support/job_run_folder.h"
@@ -124,8 +125,8 @@ class MergeJobFixture : public ::testing::Test {
     }
     EXPECT_EQ(gui().visible(at("file_progress_label")), !end_label.empty());
     if (!end_label.empty()) EXPECT_EQ(text("file_progress_label"), end_label);
-    EXPECT_FALSE(std::filesystem::exists(run + "/v_temp1"));
-    EXPECT_FALSE(std::filesystem::exists(run + "/v_temp2"));
+    EXPECT_FALSE(std::filesystem::exists(merge_first_parts_folder(run)));
+    EXPECT_FALSE(std::filesystem::exists(merge_pair_folder(run)));
   }
 
   HeadlessGui g;

@@ -314,23 +314,25 @@ TEST_F(MergeJob, AnOutputThatWouldReplaceASourceIsNotWritten) {
 TEST_F(MergeJob, AWorkFolderThatIsNotTheJobsOwnIsLeftAlone) {
   // v_temp1 leads to a folder of the user's; the job must neither empty nor remove it.
   const std::string elsewhere = dir / "elsewhere";
+  const std::string first_folder = merge_first_parts_folder(run);
+  const std::string pair_folder = merge_pair_folder(run);
   fs::create_directories(elsewhere);
   write_file(elsewhere + "/keep.mkv", "user data");
-  fs::create_directory_symlink(elsewhere, run + "/v_temp1");
+  fs::create_directory_symlink(elsewhere, fs::path(first_folder).parent_path());
   add_row("merge_list1", dir / "a.mp4");
   add_row("merge_list2", dir / "b.mp4");
   set_output_count(1);
 
   ASSERT_TRUE(run_job());
   EXPECT_EQ(read_file(elsewhere + "/keep.mkv"), "user data");
-  EXPECT_TRUE(fs::is_symlink(run + "/v_temp1"));
+  EXPECT_TRUE(fs::is_symlink(fs::path(first_folder).parent_path()));
   EXPECT_EQ(text("file_progress_label"), merge_status_work_folder_unusable);
   EXPECT_TRUE(gui().visible(at("file_progress_label")));  // after the job, until the next start
 
   // A listed source inside the work folder keeps it from being the job's own too.
-  fs::remove(run + "/v_temp1");
-  fs::create_directories(run + "/v_temp2");
-  const std::string inside = run + "/v_temp2/b.mp4";
+  fs::remove(fs::path(first_folder).parent_path());
+  fs::create_directories(pair_folder);
+  const std::string inside = pair_folder + "b.mp4";
   write_file(inside, "user data");
   gui().clear_rows(at("merge_list2"));
   add_row("merge_list2", inside);
@@ -338,7 +340,7 @@ TEST_F(MergeJob, AWorkFolderThatIsNotTheJobsOwnIsLeftAlone) {
   EXPECT_EQ(read_file(inside), "user data");
   EXPECT_EQ(text("file_progress_label"), merge_status_work_folder_unusable);
   EXPECT_TRUE(gui().visible(at("file_progress_label")));
-  EXPECT_FALSE(fs::exists(run + "/v_temp1"));
+  EXPECT_FALSE(fs::exists(first_folder));
 }
 
 // The job runs the converter only for the files it writes: each source's duration comes
@@ -387,7 +389,7 @@ TEST_F(MergeJob, NoSourceOrJoinedFileIsRunOnlyToReadItsDuration) {
   // With a transition the first part is read once, for both of its pairs.
   probes = probed();
   ASSERT_EQ(probes.size(), 3u);
-  EXPECT_EQ(probes[0], "probe " + run + "/v_temp1/1.mkv");
+  EXPECT_EQ(probes[0], "probe " + merge_first_parts_folder(run) + "1.mkv");
   EXPECT_TRUE(is_probe_of(probes[1], "/1_1_a.mkv")) << probes[1];
   EXPECT_TRUE(is_probe_of(probes[2], "/1_2_a.mkv")) << probes[2];
 }
