@@ -18,8 +18,10 @@ std::string read_setting(const std::string& section, const std::string& key, con
 }  // namespace
 
 std::string default_output_folder() {
-  const std::string videos = user_videos_folder();
-  return (videos.empty() ? run_folder.get() : videos == "/" ? std::string() : videos) + "/新媒体";
+  std::string folder = user_videos_folder();
+  if (folder.empty()) folder = run_folder.get();  // no home folder
+  if (folder == "/") folder.clear();
+  return folder + "/新媒体";
 }
 
 void bind_main_window_created_handler(WindowToken window) {
