@@ -3,6 +3,7 @@
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
 #include "platform/profile.h"
+#include "platform/user_folders.h"
 #include "ui/main_window.h"
 #include "ui/main_window_design.h"
 #include "ui/startup_tasks.h"
@@ -16,6 +17,13 @@ std::string read_setting(const std::string& section, const std::string& key, con
 
 }  // namespace
 
+std::string default_output_folder() {
+  std::string folder = user_videos_folder();
+  if (folder.empty()) folder = run_folder.get();  // no home folder
+  if (folder == "/") folder.clear();
+  return folder + "/新媒体";
+}
+
 void bind_main_window_created_handler(WindowToken window) {
   gui().bind(window_ref(window), EventKind::created, [](const GuiEvent&) { on_main_window_created(); });
 }
@@ -23,7 +31,7 @@ void bind_main_window_created_handler(WindowToken window) {
 std::string restore_output_folder(const std::string& section) {
   std::string folder = read_setting(section, "保存位置", "");
   // An empty stored folder would make every output land in the current folder.
-  if (folder.empty()) folder = run_folder.get() + default_output_subfolder;
+  if (folder.empty()) folder = default_output_folder();
   ensure_directory(folder + "/");
   return folder;
 }
@@ -55,7 +63,7 @@ void on_main_window_created() {
 
   model.set_title(window, main_window_created_title);
 
-  const std::string first_open_folder = read_setting("原视频", "打开位置1", run_folder.get() + default_output_subfolder);
+  const std::string first_open_folder = read_setting("原视频", "打开位置1", default_output_folder());
   convert_list_open_folder.set(first_open_folder);
   merge_list1_open_folder.set(read_setting("原视频", "打开位置2", first_open_folder));
   merge_list2_open_folder.set(read_setting("原视频", "打开位置3", first_open_folder));

@@ -9,8 +9,10 @@
 #include "platform/gui/gui.h"
 
 // The folder every page writes into and every open dialog starts in when the settings
-// file names none: run folder + this.
-inline constexpr const char* default_output_subfolder = "/新媒体";
+// file names none: "新媒体" in the user's videos folder (platform/user_folders.h), where
+// the file manager shows it and outside the program's folder, which a new build or
+// install may replace; run folder + "/新媒体" only when the user has no home folder.
+std::string default_output_folder();
 
 // Binds on_main_window_created to the window's created event.
 void bind_main_window_created_handler(WindowToken window);
@@ -19,6 +21,6 @@ void bind_main_window_created_handler(WindowToken window);
 void on_main_window_created();
 
 // A page's output folder from the settings file: the key "保存位置" of `section`, or
-// run folder + "/新媒体" when the key is missing or empty. The folder is created (a
+// default_output_folder() when the key is missing or empty. The folder is created (a
 // failure is left to the job that writes there).
 std::string restore_output_folder(const std::string& section);

@@ -8,6 +8,7 @@
 
 #include "platform/gui/gui.h"
 #include "platform/qt/qt_conversions.h"
+#include "platform/qt/qt_translations.h"
 
 namespace {
 QtGui* running_gui = nullptr;  // the installed one (GUI thread)
@@ -36,6 +37,8 @@ QtGui::~QtGui() {
 int run_qt_program(int argc, char** argv, const std::function<void(GuiModel&)>& start) {
   QApplication app(argc, argv);
   set_up_application_look();
+  // Without the translations file Qt's own texts stay in English; the program runs on.
+  install_qt_translations();
   QtGui qt;
   start(qt.model);
   return qt.loop.run();

@@ -42,7 +42,8 @@ class QtGui {
   QtView view;
 };
 
-// Creates the QApplication and a QtGui, sets up the look, calls start(model) (which
+// Creates the QApplication and a QtGui, sets up the look, installs Qt's own
+// translations (install_qt_translations), calls start(model) (which
 // creates and opens the first windows), then runs the main loop until quit (a
 // window made with quit_on_destroy is destroyed, or someone calls quit). Returns the
 // exit code.

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/desktop/main_window_driver.h"
@@ -38,7 +39,8 @@ TEST(RealWindow, ConvertsAClipChosenInTheFileDialogToMkvAndEndsAfterTheExitQuest
 
   add_video_through_dialog(program, *main, folder, "first clip.mp4");
   start_converting_to_mkv(*main);
-  const std::string output = program.folder() + "/新媒体/first clip.mkv";
+  // Into the default output folder, "新媒体" in the user's videos folder.
+  const std::string output = std::string(std::getenv("HOME")) + "/Videos/新媒体/first clip.mkv";
   // The job has ended once the output is there and no converter runs any more.
   ASSERT_TRUE(test_env::wait_until(
       [&] { return fs::exists(output) && program.converter_processes().empty(); }, step_limit))

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -256,6 +257,11 @@ RealProgram::RealProgram()
   fs::copy_file(QF_BINARY_DIR "/run/videotool", folder_ + "/videotool");
   fs::create_symlink(QF_SYSTEM_FFMPEG, folder_ + "/bin/ffmpeg");
   fs::create_symlink(QF_BINARY_DIR "/run/resources", folder_ + "/resources");
+}
+
+RealProgram::RealProgram(std::string run_folder)
+    : folder_(std::move(run_folder)), fonts_("QF_FONTS_FOLDER", (temp_ / "fonts").c_str()) {
+  fs::create_directories(temp_ / "fonts");
 }
 
 void RealProgram::write_config(const std::string& text) const {

@@ -133,10 +133,13 @@ class TrayHost {
 
 // The program as built, copied into a run folder of its own (the program's run folder
 // is the folder of its executable) with its pictures and `bin/ffmpeg`, the system's
-// converter, beside it. Started with the test's HOME and an empty fonts folder.
+// converter, beside it; or the program of a run folder given. Started with the test's
+// HOME and an empty fonts folder.
 class RealProgram {
  public:
   RealProgram();
+  // The program of an existing run folder (an installed one), started from there.
+  explicit RealProgram(std::string run_folder);
   const std::string& folder() const { return folder_; }
   std::string config() const { return folder_ + "/data/qfconfig.ini"; }
   // Writes the settings file before the start.

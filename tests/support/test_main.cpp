@@ -1,5 +1,6 @@
 // The main of every test program: HOME and the XDG folders point into a temporary
-// folder, so nothing a test writes (trash, settings, fonts) touches the user's files.
+// folder, so nothing a test writes (trash, settings, fonts, outputs in the videos
+// folder) touches the user's files.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   setenv("XDG_DATA_HOME", (home.path() + "/.local/share").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home.path() + "/.config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home.path() + "/.cache").c_str(), 1);
+  unsetenv("XDG_VIDEOS_DIR");  // the videos folder is HOME/Videos
   setenv("LC_ALL", "C.UTF-8", 1);
   return RUN_ALL_TESTS();
 }

@@ -13,6 +13,10 @@
 //                          "ID X Y W H OVERRIDE NAME" (OVERRIDE 1 for pop-ups that
 //                          bypass the window manager, NAME its UTF-8 title or "").
 //   x11_helper close ID    sends window ID the close request (WM_DELETE_WINDOW).
+//   x11_helper icon-sizes ID
+//                          prints the sizes of the images in window ID's icon
+//                          (_NET_WM_ICON) on one line, "16x16 32x32 ...", in the
+//                          property's order; an empty line when it has none.
 // Window ids are printed and read in decimal. Exit status 0, 1 on a failure, 2 on a
 // usage error.
 
@@ -68,6 +72,31 @@ int list_windows(Display* display) {
                 window_title(display, children[i]).c_str());
   }
   if (children) XFree(children);
+  return 0;
+}
+
+int print_icon_sizes(Display* display, Window window) {
+  const Atom net_wm_icon = XInternAtom(display, "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, net_wm_icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count, &left,
+                         &data) != Success)
+    return 1;
+  std::string sizes;
+  if (data && format == 32) {
+    // Xlib hands 32-bit items over as longs: width, height, then width x height pixels.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i + 2 <= count;) {
+      const unsigned long width = items[i], height = items[i + 1];
+      if (width == 0 || height == 0 || width * height > count - i - 2) break;
+      sizes += (sizes.empty() ? "" : " ") + std::to_string(width) + "x" + std::to_string(height);
+      i += 2 + width * height;
+    }
+  }
+  if (data) XFree(data);
+  std::printf("%s\n", sizes.c_str());
   return 0;
 }
 
@@ -181,7 +210,7 @@ int ignore_error(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: x11_helper tray-host | windows | close ID\n");
+    std::fprintf(stderr, "usage: x11_helper tray-host | windows | close ID | icon-sizes ID\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -198,8 +227,10 @@ int main(int argc, char** argv) {
     status = list_windows(display);
   } else if (command == "close" && argc == 3) {
     status = close_window(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 10)));
+  } else if (command == "icon-sizes" && argc == 3) {
+    status = print_icon_sizes(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 10)));
   } else {
-    std::fprintf(stderr, "usage: x11_helper tray-host | windows | close ID\n");
+    std::fprintf(stderr, "usage: x11_helper tray-host | windows | close ID | icon-sizes ID\n");
   }
   XCloseDisplay(display);
   return status;

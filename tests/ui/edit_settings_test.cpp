@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string_view>
@@ -154,7 +155,7 @@ TEST(EditSettings, UnusualStoredValuesAreRestoredAndRewrittenByTheirRules) {
   EXPECT_FALSE(enabled("merge_transition_combo"));
   EXPECT_EQ(text("thread_count_field"), "2 -y");
   // An empty stored output folder counts as missing.
-  EXPECT_EQ(text("edit_output_folder_field"), run.path() + "/新媒体");
+  EXPECT_EQ(text("edit_output_folder_field"), std::string(std::getenv("HOME")) + "/Videos/新媒体");
   // A count that is no whole number never reaches a command.
   EXPECT_EQ(ffmpeg_global_options.get(), " -hwaccel auto");
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/common/file_helpers.h"
@@ -24,11 +25,15 @@ namespace {
 std::string field(const char* role) { return gui().text(main_control(role)); }
 bool checked(const char* role) { return gui().checked(main_control(role)); }
 
+// Outputs go into the user's videos folder, outside the program's folder, which a new
+// build or install may replace.
 TEST(MainWindowStart, FirstStartWithoutSettingsUsesTheDefaultsAndMakesTheFolders) {
   HeadlessGui g;
   MainWindowRunFolder run;
+  test_env::TempDir videos;
+  test_env::ScopedEnvironmentVariable videos_folder("XDG_VIDEOS_DIR", (videos / "我的 视频").c_str());
   const WindowToken w = open_main_window_in(run.path());
-  const std::string media = run.path() + "/新媒体";
+  const std::string media = videos / "我的 视频/新媒体";
 
   EXPECT_EQ(gui().title(w), "栖枫视频剪辑工具 V7.0");
   EXPECT_EQ(gui().window_size(w), (GuiPoint{1020, 645}));
@@ -87,9 +92,12 @@ TEST(MainWindowStart, StoredSettingsAreRestoredAndOnlyAnExactBSelectsTheChosenFo
     EXPECT_EQ(checked("convert_save_beside_source_radio"), !c.to_folder);
     EXPECT_EQ(field("convert_output_folder_field"), mine);
     EXPECT_TRUE(is_directory(mine));
-    // Present but empty counts as missing; a missing section too.
-    EXPECT_EQ(field("merge_output_folder_field"), run.path() + "/新媒体");
-    EXPECT_EQ(field("edit_output_folder_field"), run.path() + "/新媒体");
+    // Present but empty counts as missing; a missing section too. Without a videos
+    // folder named anywhere it is ~/Videos.
+    const std::string media = std::string(std::getenv("HOME")) + "/Videos/新媒体";
+    EXPECT_EQ(field("merge_output_folder_field"), media);
+    EXPECT_EQ(field("edit_output_folder_field"), media);
+    EXPECT_TRUE(is_directory(media));
     // Only "打开位置1" is stored: all four lists start there.
     for (const SharedText* folder :
          {&convert_list_open_folder, &merge_list1_open_folder, &merge_list2_open_folder, &edit_list_open_folder})
