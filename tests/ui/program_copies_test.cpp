@@ -27,6 +27,7 @@
 #include "tests/support/test_env.h"
 #include "tests/ui/main_window_test_support.h"
 #include "ui/main_window.h"
+#include "ui/main_window_created.h"
 #include "ui/program_start.h"
 
 namespace fs = std::filesystem;
@@ -138,7 +139,8 @@ std::vector<std::string> all_work_names(const std::string& folder) {
 
 void two_copies_edit_at_once(const std::string& folder) {
   // Two videos of one name from two folders: the same row number, the same work file
-  // names, the same output name in the one default output folder.
+  // names, the same output name in the one default output folder (both copies have
+  // the same home).
   const std::string one = folder + "/one/clip.mp4", two = folder + "/two/clip.mp4";
   fs::create_directories(folder + "/one");
   fs::create_directories(folder + "/two");
@@ -157,7 +159,7 @@ void two_copies_edit_at_once(const std::string& folder) {
 
   // Each video saved whole under a name of its own: one takes the plain name, the other
   // the next one.
-  const std::string out = folder + "/新媒体";
+  const std::string out = default_output_folder();
   std::multiset<long> seconds;
   for (const char* name : {"clip.mp4", "clip(2).mp4"}) {
     const test_env::ProbeResult probe = test_env::ffprobe(out + "/" + std::string(name));
