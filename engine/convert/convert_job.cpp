@@ -134,8 +134,9 @@ void convert_one_row(const JobWindow& at, RowId row, const std::string& format, 
 
   const ConvertRowRun run = run_convert_row(plan, sources, job_progress_callback);
   // The runs have ended, and every report of them has arrived (the callback runs inside
-  // them): the strip reads "100 %" whatever they came to; the row's status tells.
-  end_file_progress();
+  // them): the strip reads "100 %" whatever they came to (the row's status tells), or
+  // stays as it was when no converter could run.
+  if (run.exit_status != -1) end_file_progress();
   const std::string status_word = last_job_status.get();
   // The runner's word for a finished run is "任务完成": the row says so only once its
   // output has been judged.

@@ -149,6 +149,6 @@ ConverterRunResult run_with_file_progress(const std::string& program_path, const
   run.progress = job_progress_callback;
   run.chunk_seen = file_progress_chunk;
   ConverterRunResult result = run_converter(program_path, command_line, run);
-  end_file_progress();
+  if (result.process_id != 0) end_file_progress();
   return result;
 }

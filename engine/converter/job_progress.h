@@ -51,8 +51,9 @@ void file_progress_chunk(const std::string& chunk);
 void end_file_progress();
 
 // Runs `command_line` on `program_path` with the per-file progress: begin with `total`,
-// the callback and the chunk watch, end. `run` gives the other options (its progress
-// and chunk_seen are replaced).
+// the callback and the chunk watch, end (unless no program could start: a missing
+// converter leaves the strip at what its one report showed). `run` gives the other
+// options (its progress and chunk_seen are replaced).
 ConverterRunResult run_with_file_progress(const std::string& program_path, const std::string& command_line,
                                           const std::string& total, ConverterRun run = {},
                                           ProgressTotal learned = ProgressTotal::first_input);
