@@ -116,17 +116,21 @@ void RegionEditorState::run_trigger(WindowToken window, const std::string& timer
   start_task_locked(std::move(task));
 }
 
-void RegionEditorState::run_converter(const std::string& command, std::string* console_text) {
+void RegionEditorState::run_converter(const std::string& command, std::chrono::milliseconds time_limit,
+                                      std::string* console_text) {
   if (stopping_) return;
   int process_id = 0;
-  const auto make_known = [&](int id) {
+  ConverterRun run;
+  run.time_limit = time_limit;
+  run.started = [&](int id) {
     std::lock_guard lock(tasks_mutex_);
     process_id = id;
     converter_ids_.push_back(id);
     // end_tasks began between the check above and the start: end this run as well.
     if (stopping_) end_converter_process(id);
   };
-  run_console_capture(ffmpeg_exe_path.get(), command, nullptr, nullptr, console_text, nullptr, make_known);
+  ConverterRunResult result = ::run_converter(ffmpeg_exe_path.get(), command, run);
+  if (console_text) *console_text = result.timed_out ? std::string() : std::move(result.console_text);
   std::lock_guard lock(tasks_mutex_);
   if (process_id != 0) std::erase(converter_ids_, process_id);
 }
@@ -262,8 +266,7 @@ std::string preview_to_source_text(double preview, int zoom) {
   return decimal_text(preview / zoom * 100);
 }
 
-FrameSize region_frame_size(std::string& console_text) {
-  // Every pass of the frame-size rule, its pixel-format rewrites first.
+FrameSize region_frame_size(const std::string& console_text) {
   const FrameSize stored = parse_frame_size(console_text);
   if (read_video_stream_line(console_text).rotation % 180 == 90) return {stored.height, stored.width};
   return stored;
@@ -302,7 +305,7 @@ void probe_region_video(WindowToken window, RegionEditorState& state, const Scre
   std::string console;
   const std::string path = command_path(video);
   if (!video.empty() && !path.empty()) {
-    state.run_converter(region_probe_command(path), &console);
+    state.run_converter(region_probe_command(path), probe_time_limit(video), &console);
   }
   state.pause_at(RegionTaskPoint::probe_results);
   if (state.stopping()) return;
@@ -310,9 +313,7 @@ void probe_region_video(WindowToken window, RegionEditorState& state, const Scre
   const FrameSize size = region_frame_size(console);
   state.set_frame_size(size.width, size.height);
 
-  std::string duration = text_between_markers(console, "Duration: ", ".");
-  for (std::size_t at; (at = duration.find("\r\n")) != std::string::npos;) duration.erase(at, 2);
-  const int seconds = duration_text_to_seconds(duration);
+  const int seconds = duration_text_to_seconds(duration_in_console(console));
   const ControlRef slider{window, region_time_slider};
   gui().set_range(slider, gui().range(slider).x, seconds);
   gui().set_value(slider, seconds / 2);
@@ -357,7 +358,7 @@ void grab_region_frame(WindowToken window, RegionEditorState& state) {
     const std::string video_path = command_path(video);
     const std::string frame_path = command_path(frame_file);
     if (!video.empty() && !video_path.empty() && !frame_path.empty() && !state.stopping()) {
-      state.run_converter(region_grab_command(time, video_path, frame_path));
+      state.run_converter(region_grab_command(time, video_path, frame_path), probe_time_limit(video));
     }
     const std::string bytes = read_file_bytes(frame_file).value_or(std::string());
     // The real file, never its alias: deleting an alias would remove only the link.

@@ -35,6 +35,7 @@
 // untouched. The frame file is written, read and deleted by one grab at a time.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -140,8 +141,12 @@ class RegionEditorState {
   // True once the window's tasks are being ended: a task leaves at its next check.
   bool stopping() const { return stopping_; }
   // Runs the converter with `command` for a task (console text into `console_text`
-  // when given); nothing once the tasks are being ended.
-  void run_converter(const std::string& command, std::string* console_text = nullptr);
+  // when given); nothing once the tasks are being ended. A run past `time_limit` is
+  // ended, its console text then "" (the probe and the grab take the duration probe's
+  // limit, engine/converter/media_probes.h: a named pipe or a stalled folder never holds
+  // the editor).
+  void run_converter(const std::string& command, std::chrono::milliseconds time_limit,
+                     std::string* console_text = nullptr);
   // Asks every task to stop, ends the converter runs they are waiting for, and joins
   // them all; no task starts afterwards. UI thread.
   void end_tasks();
@@ -238,15 +243,15 @@ int source_to_preview(const std::string& text, int zoom);
 // Preview pixels to source pixels as decimal text (at most 13 significant digits).
 std::string preview_to_source_text(double preview, int zoom);
 
-// The frame size an editor works in, from the console text of its probe: the size the
-// frame-size rule reads (parse_frame_size, every pass; its pixel-format rewrites stay
-// in `console_text`), with width and height swapped when the video carries a quarter
-// turn (rotation metadata of 90 or 270 degrees, as a phone writes it). The converter
+// The frame size an editor works in, from the console text of its probe: the stored
+// size of the probed input's video stream (parse_frame_size), with width and height
+// swapped when the stream's display matrix gives a quarter turn (90 or 270 degrees, as
+// a phone writes it). The converter
 // grabs such a frame upright, and the edit job's first work file holds the picture
 // upright, so the preview, the captions, the save check and the values handed to the
 // edit page all go by the picture as it shows. Pixels that are not square keep their
 // stored size: the grab and the work file keep it too, with the pixels' shape beside.
-FrameSize region_frame_size(std::string& console_text);
+FrameSize region_frame_size(const std::string& console_text);
 
 // The command lines of the probe and the grab, given the short paths of the video and
 // the frame file and the time as HH:MM:SS.

@@ -42,8 +42,6 @@ constexpr std::array<std::pair<const char*, const char*>, 6> format_radios = {{
     {"convert_format_wmv_radio", "wmv"},
 }};
 
-constexpr const char* progress_done_text = "100 %";
-
 class JobWindow {
  public:
   explicit JobWindow(WindowToken window) : window_(window) {}
@@ -71,8 +69,8 @@ std::vector<std::string> sources_the_row_could_overwrite(const ControlRef& list,
 
 // The status a finished row keeps: "任务完成" only for a row whose output was really
 // written, whatever the converter's last word.
-std::string final_row_status(bool output_written, bool progress_done, const std::string& status_word) {
-  if (output_written && progress_done) return run_status_finished;
+std::string final_row_status(bool output_written, const std::string& status_word) {
+  if (output_written) return run_status_finished;
   if (status_word == run_status_file_missing || status_word == run_status_io_error) return status_word;
   return convert_status_failed;
 }
@@ -130,21 +128,21 @@ void convert_one_row(const JobWindow& at, RowId row, const std::string& format, 
     model.set_cell_by_id(list, row, 2, convert_status_output_is_source);
     return;
   }
-  progress_total_duration.set(source.duration);
+  begin_file_progress(source.duration);
   // A stream saved "beside its source" goes to the output folder, which only a job
   // saving into the folder has created.
   if (plan.is_stream && options.save_beside_source) ensure_directory(options.output_folder);
 
   const ConvertRowRun run = run_convert_row(plan, sources, job_progress_callback);
+  // The runs have ended, and every report of them has arrived (the callback runs inside
+  // them): the strip reads "100 %" whatever they came to (the row's status tells), or
+  // stays as it was when no converter could run.
+  if (run.exit_status != -1) end_file_progress();
   const std::string status_word = last_job_status.get();
   // The runner's word for a finished run is "任务完成": the row says so only once its
   // output has been judged.
   if (status_word != run_status_finished) model.set_cell_by_id(list, row, 2, status_word);
-  // The progress callback runs inside the runs, so every report of this row has
-  // arrived: the per-file label reads "100 %" now or never will, and there is nothing
-  // to wait for (a stop request is seen after the row).
-  const bool progress_done = model.text(at("file_progress_label")) == progress_done_text;
-  model.set_cell_by_id(list, row, 2, final_row_status(run.output_written, progress_done, status_word));
+  model.set_cell_by_id(list, row, 2, final_row_status(run.output_written, status_word));
   if (model.checked(at("convert_delete_source_check")) && convert_row_succeeded(plan, run)) delete_file(plan.source);
 }
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "engine/converter/bounded_console.h"
+#include "engine/converter/console_streams.h"
 #include "platform/event_pump.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -70,17 +72,17 @@ class ChunkHandler {
     const std::string status = chunk_status_word(chunk);
     if (chunk_seen_) chunk_seen_(chunk);
     if (progress_) progress_(status, time_);
-    console_ += chunk;
-    console_ += "\r\n";
+    console_.append(chunk);
+    console_.append("\r\n");
   }
 
-  std::string& console() { return console_; }
+  std::string console() { return console_.take(); }
 
  private:
   const ProgressReport& progress_;
   const std::function<void(const std::string&)>& chunk_seen_;
   std::string time_;
-  std::string console_;
+  BoundedConsole console_;
 };
 
 }  // namespace
@@ -126,28 +128,65 @@ std::string chunk_status_word(const std::string& chunk) {
 }
 
 std::string chunk_time_text(const std::string& chunk, const std::string& previous) {
-  const std::size_t at = chunk.find("time=");
-  if (at == std::string::npos) return previous;
-  std::string time = trim_blanks(chunk.substr(at + 5, 8));
-  return time.find('-') == std::string::npos ? time : previous;
+  for (std::size_t start = 0; start < chunk.size();) {
+    const std::size_t end = std::min(chunk.find_first_of("\r\n", start), chunk.size());
+    const std::string_view line = std::string_view(chunk).substr(start, end - start);
+    if (is_progress_line(line)) {
+      const std::size_t at = line.find("time=");
+      if (at == std::string_view::npos) return previous;
+      std::string time = trim_blanks(std::string(line.substr(at + 5, 8)));
+      return time.find('-') == std::string::npos ? time : previous;
+    }
+    start = end + 1;
+  }
+  return previous;
 }
 
 void run_console_capture(const std::string& program_path, const std::string& command_line,
                          const ProgressReport& progress, int* process_id, std::string* console_text,
                          int* exit_status, const std::function<void(int process_id)>& on_started,
                          const std::function<void(const std::string& chunk)>& chunk_seen) {
-  if (console_text) console_text->clear();
-  if (exit_status) *exit_status = -1;
+  ConverterRun options;
+  options.progress = progress;
+  options.started = [&](int id) {
+    if (process_id) *process_id = id;
+    if (on_started) on_started(id);
+  };
+  options.chunk_seen = chunk_seen;
+  ConverterRunResult result = run_converter(program_path, command_line, options);
+  if (process_id && !result.program_missing) *process_id = result.process_id;
+  if (console_text) *console_text = std::move(result.console_text);
+  if (exit_status) *exit_status = result.exit_status;
+}
+
+ConverterRunResult run_converter(const std::string& program_path, const std::string& command_line,
+                                 const ConverterRun& options) {
+  ConverterRunResult result;
+  const ProgressReport& progress = options.progress;
+  const auto& chunk_seen = options.chunk_seen;
   if (!path_exists(program_path)) {
-    if (console_text) *console_text = program_path + missing_program_suffix;
+    result.program_missing = true;
+    result.console_text = program_path + missing_program_suffix;
     if (progress) progress("", "");
-    return;
+    return result;
   }
   ChildProcess child;
   const bool started = child.start(program_path, command_line);
-  if (process_id) *process_id = started ? child.id() : 0;
-  if (!started) return;
-  if (on_started) on_started(child.id());
+  result.process_id = started ? child.id() : 0;
+  if (!started) return result;
+  if (options.started) options.started(child.id());
+
+  const bool limited = options.time_limit.count() > 0;
+  const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
+  // The time to the deadline, at most `wait`; ends the program once it has come.
+  const auto until_deadline = [&](std::chrono::milliseconds wait) {
+    if (!limited || result.timed_out) return wait;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() > 0) return std::min(wait, left);
+    result.timed_out = true;
+    end_converter_process(child.id());
+    return wait;
+  };
 
   const bool on_ui_thread = is_ui_thread();
   auto poll_time = std::chrono::milliseconds(on_ui_thread ? ui_poll_time : worker_poll_time);
@@ -170,7 +209,7 @@ void run_console_capture(const std::string& program_path, const std::string& com
     // thread sleeps until the program ends, and empties the pipe only when a wait
     // runs out, so the pipe never fills. Every wake-up costs, and a run this way has
     // only its start and its end.
-    while (!child.wait_for_end(worker_poll_time)) {
+    while (!child.wait_for_end(until_deadline(worker_poll_time))) {
       while (child.read_output(pending, read_size, 0ms) == ChildProcess::ReadResult::data) hand_on_lines();
     }
     exited = true;
@@ -178,9 +217,9 @@ void run_console_capture(const std::string& program_path, const std::string& com
   }
   for (;;) {
     const std::size_t before = pending.size();
-    const auto result = child.read_output(pending, read_size, poll_time);
-    if (result == ChildProcess::ReadResult::end) break;
-    if (result == ChildProcess::ReadResult::data) {
+    const auto read = child.read_output(pending, read_size, exited ? poll_time : until_deadline(poll_time));
+    if (read == ChildProcess::ReadResult::end) break;
+    if (read == ChildProcess::ReadResult::data) {
       const bool pipe_emptied = pending.size() - before < read_size;
       hand_on_lines();
       if (pipe_emptied && !exited && !on_ui_thread) child.wait_for_end(worker_gather_time);
@@ -204,7 +243,7 @@ void run_console_capture(const std::string& program_path, const std::string& com
       pause_processing_events(pause);
     }
   }
-  const int status = child.wait_for_exit();
-  if (exit_status) *exit_status = status;
-  if (console_text) *console_text = std::move(handler.console());
+  result.exit_status = child.wait_for_exit();
+  result.console_text = handler.console();
+  return result;
 }

@@ -13,22 +13,29 @@
 // single blank (the CR dropped), and the text ends at its first zero byte.
 //
 // Each non-empty chunk, in order:
-// 1. Time text: the 8 bytes after the chunk's first "time=", trimmed of blanks (ASCII
+// 1. Time text: the 8 bytes after the first "time=" of the chunk's first progress
+//    report (a line that starts with "frame=" or "size="), trimmed of blanks (ASCII
 //    and the full-width U+3000) at both ends, become the time text unless they hold a
-//    "-" (a negative position); a chunk without "time=" keeps the last one. It starts
+//    "-" (a negative position); a chunk without one keeps the last one. It starts
 //    empty.
 // 2. Status word (first match wins): "global headers:0kB" gives "任务完成",
 //    "Input/output error" gives "输入输出错误", "No such file or directory" gives
 //    "文件不存在", anything else "正常运行". It describes this chunk alone.
 // 3. The callback, when given, gets (status word, time text).
-// 4. The chunk and "\r\n" are added to the console text.
+// 4. The chunk and "\r\n" are added to the console text (bounded, see below).
 //
 // The run returns once the program has exited and everything it wrote has been read
 // (output that a program it left behind keeps writing is not waited for). On the UI
 // thread pending events are processed between short polls; on other threads the run
-// sleeps in poll. There is no time limit and no cancellation, except that shutdown
+// sleeps in poll. A run has no time limit unless its caller gives one (the probes do;
+// conversions never): at the limit the program is ended and the run returns. Shutdown
 // ends every running converter (platform/process) and no run starts after it.
+//
+// The console text a run keeps is bounded (bounded_console.h): the files' listings at
+// its head and the last progress reports, the statistics and the error lines at its
+// end, whatever the program prints.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -67,11 +74,35 @@ void run_console_capture(const std::string& program_path, const std::string& com
                          const std::function<void(int process_id)>& started = nullptr,
                          const std::function<void(const std::string& chunk)>& chunk_seen = nullptr);
 
+// A run with every option: the same as `run_console_capture`, and `time_limit`.
+struct ConverterRun {
+  ProgressReport progress;
+  std::function<void(int process_id)> started;
+  std::function<void(const std::string& chunk)> chunk_seen;
+  // When above 0: the program is ended (SIGKILL) once it has run this long, and the
+  // run returns with what it printed until then.
+  std::chrono::milliseconds time_limit{0};
+};
+
+struct ConverterRunResult {
+  int process_id = 0;
+  int exit_status = -1;
+  bool timed_out = false;  // the time limit ended the program
+  bool program_missing = false;  // nothing exists at the program path
+  std::string console_text;
+};
+
+ConverterRunResult run_converter(const std::string& program_path, const std::string& command_line,
+                                 const ConverterRun& run = {});
+
 // The text of a chunk's bytes: LF to CR LF, then " \r" to " ", up to the first zero.
 std::string console_chunk_text(const std::string& bytes);
 
 // The status word of one chunk's text.
 std::string chunk_status_word(const std::string& chunk);
 
-// The time text after `chunk`, given the one before it.
+// The time text after `chunk`, given the one before it: the 8 bytes after the first
+// "time=" of the chunk's first progress report (a line of the chunk that starts with
+// "frame=" or "size="), as described above; a "time=" anywhere else (a file's title)
+// is no position.
 std::string chunk_time_text(const std::string& chunk, const std::string& previous);

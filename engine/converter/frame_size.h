@@ -1,27 +1,16 @@
 #pragma once
-// The frame size of a video read from the converter's console text: the edit job reads
-// it after its first transcode, the merge job after each part's re-encode, and the
-// region editors after their probes.
-//
-// The rule works on the stream line, e.g.
-//   Video: h264 (High), yuv420p(tv, bt709), 1920x1080 [SAR 1:1 DAR 16:9], 25 fps
-//   Video: h264, yuv420p, 1280x720, 30 fps
-// in passes; a pass runs only while the width or the height is still 0:
-// 1. every "yuvj420p" becomes "yuv420p" (ASCII case ignored);
-// 2. when the text holds "420p" but no "yuv420p", every "420p" becomes "yuv420p";
-// 3. W := the number between "yuv420p, " and "x"; when W > 0, H := the number between
-//    "yuv420p, " W "x" and ",";
-// 4. S := the text between "yuv420p" and "[" with every blank (ASCII and U+3000)
-//    removed; W := the number between ")," and "x" in S; H := the number after the
-//    last W "x" in S;
-// 5. (the second fallback) S := the text between "yuv420p" and CR LF, blanks removed;
-//    W := the number between ")," and "x" in S; H := the number between W "x" and ","
-//    in S.
-// Searches respect case and start at the beginning of the text. The number of a text
-// is its leading decimal number (leading blanks skipped, 0 when there is none),
-// truncated toward zero. A size that is not found stays 0; either may be 0.
+// The frame size of a video as the converter lists it: the edit job reads it after its
+// first transcode, the merge job after each part's re-encode, and the region editors
+// after their probes. Each caller names the file it means (a source is the input a
+// probe lists, a written part the output a re-encode lists), and the size is the one
+// on that file's video stream line, whatever the pixel format:
+//   Stream #0:0: Video: h264 (High), yuv420p(tv, bt709), 1920x1080 [SAR 1:1 DAR 16:9], 25 fps
+// It is the size as stored; a caller that shows the picture turns it by the stream's
+// rotation itself.
 
 #include <string>
+
+#include "engine/converter/console_streams.h"
 
 struct FrameSize {
   int width = 0;
@@ -29,11 +18,7 @@ struct FrameSize {
   friend bool operator==(const FrameSize&, const FrameSize&) = default;
 };
 
-// Which passes run: all five (the edit job and the region editors), or passes 1 to 4
-// (the merge job has no second fallback).
-enum class FrameSizePasses { with_second_fallback, without_second_fallback };
-
-// The frame size in `console_text`. The pixel-format rewrites of passes 1 and 2 stay
-// in `console_text`, as the callers keep the rewritten text.
-FrameSize parse_frame_size(std::string& console_text,
-                           FrameSizePasses passes = FrameSizePasses::with_second_fallback);
+// The stored size of the video stream (the first that is no attached picture, else the
+// first) of input or output number `index` as `console_text` lists it; 0 x 0 when it
+// lists no such file or no video stream, or gives the stream no size.
+FrameSize parse_frame_size(const std::string& console_text, ConsoleFile file = ConsoleFile::input, int index = 0);

@@ -1,6 +1,7 @@
 #include "engine/edit/edit_job_command.h"
 
 #include "engine/common/globals.h"
+#include "engine/converter/job_progress.h"
 #include "engine/converter/media_probes.h"
 
 EditCommand& EditCommand::text(const std::string& piece) {
@@ -18,12 +19,9 @@ EditCommand& EditCommand::path(const std::string& path) {
 int run_edit_command(const EditCommand& command, const EditRunOptions& options) {
   if (!command.usable()) return -1;
   const std::string line = (options.global_options ? ffmpeg_global_options.get() : std::string()) + command.line();
-  std::string console;
-  int exit_status = -1;
-  const bool wants_console = options.collect_console || options.console_text;
-  run_console_capture(ffmpeg_exe_path.get(), line, options.progress, nullptr, wants_console ? &console : nullptr,
-                      &exit_status);
-  if (options.collect_console) ffmpeg_output.set(console);
-  if (options.console_text) *options.console_text = console;
-  return exit_status;
+  const ConverterRunResult run = options.file_progress ? run_with_file_progress(ffmpeg_exe_path.get(), line, "")
+                                                      : run_converter(ffmpeg_exe_path.get(), line);
+  if (options.collect_console) ffmpeg_output.set(run.console_text);
+  if (options.console_text) *options.console_text = run.console_text;
+  return run.exit_status;
 }

@@ -41,8 +41,10 @@ struct EditRunOptions {
   // When given, receives the console text of this run alone (no other job's run can
   // come between, as it can with `ffmpeg_output`).
   std::string* console_text = nullptr;
-  // Called after every chunk of console output (the save's progress).
-  ProgressReport progress;
+  // Show the run on the per-file progress strip (engine/converter/job_progress.h),
+  // against the duration of its first input as it lists it; the cover steps, which
+  // write their own values there, and probes run without.
+  bool file_progress = true;
 };
 
 // Runs the line on `ffmpeg_exe_path`. Returns the converter's exit status, or -1 when

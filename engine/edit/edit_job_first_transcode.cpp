@@ -20,6 +20,7 @@ void read_streams_into_ffmpeg_output(const std::string& path) {
   probe.text(" -i ").path(path);
   EditRunOptions options;
   options.collect_console = true;
+  options.file_progress = false;
   run_edit_command(probe, options);
 }
 
@@ -84,9 +85,8 @@ bool make_first_work_file(EditVideoState& state, const std::string& source_conso
 }
 
 void read_edit_frame_size(EditVideoState& state) {
-  std::string console = ffmpeg_output.get();
+  const std::string console = ffmpeg_output.get();
   const FrameSize size = parse_frame_size(console);
-  ffmpeg_output.set(console);
   state.width = size.width;
   state.height = size.height;
   state.sample_aspect = read_video_stream_line(console).sample_aspect;

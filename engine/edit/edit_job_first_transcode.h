@@ -36,6 +36,6 @@ bool source_picture_copyable(const std::string& console_text);
 // is, gives its frame size: it is then used, and the source is not run a second time.
 bool make_first_work_file(EditVideoState& state, const std::string& source_console = {});
 
-// The frame size (0 when not found) and the pixel shape read from `ffmpeg_output` into
-// `state`; the pixel-format rewrites of the reading stay in `ffmpeg_output`.
+// The frame size (0 when not found) and the pixel shape of the video stream of the
+// first input that `ffmpeg_output` lists, into `state`.
 void read_edit_frame_size(EditVideoState& state);

@@ -2,7 +2,6 @@
 
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
-#include "engine/converter/job_progress.h"
 #include "engine/converter/media_probes.h"
 #include "engine/edit/edit_field_values.h"
 #include "engine/edit/edit_job_command.h"
@@ -48,6 +47,7 @@ int save_with_cover(const EditVideoState& state, const EditPage& page, const std
   delete_file(cover);
   EditRunOptions plain;
   plain.global_options = false;
+  plain.file_progress = false;
   show_cover_progress(page, 20);
   EditCommand grab;
   // One frame: the converter refuses to write a second picture to the same name.
@@ -154,12 +154,9 @@ std::string save_edited_video(EditVideoState& state, const EditPage& page,
       if (options.compress) mark_option_not_applied(state, "compress_check");
       exit_status = save_with_cover(state, page, *output);
     } else {
-      progress_total_duration.set(probe_duration(current));
       EditCommand command;
       command.text(" -i ").path(current).text(rate.value_or("")).text(pack).text(" -y ").path(*output);
-      EditRunOptions run;
-      run.progress = job_progress_callback;
-      exit_status = run_edit_command(command, run);
+      exit_status = run_edit_command(command);
     }
     if (!save_succeeded(exit_status, *output)) {
       status = edit_status_save_failed;

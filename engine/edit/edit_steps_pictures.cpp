@@ -6,6 +6,7 @@
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
 #include "engine/common/text_helpers.h"
+#include "engine/converter/console_streams.h"
 #include "engine/converter/media_probes.h"
 #include "engine/edit/edit_field_values.h"
 #include "engine/edit/edit_step_common.h"
@@ -82,7 +83,7 @@ void run_picture_watermark_step(EditVideoState& state, const EditPage& page) {
     collect.collect_console = true;
     exit_status = run_edit_command(animated_watermark_command(state, picture, x, y), collect);
     // The animated run wrote no picture: lay the GIF's first frame over as a still.
-    if (ffmpeg_output.get().find("video:0k") != std::string::npos) {
+    if (console_final_report(ffmpeg_output.get()).video_kib == 0) {
       exit_status = run_edit_command(still_watermark_command(state, picture, x, y));
     }
   } else {

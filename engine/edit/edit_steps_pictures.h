@@ -15,7 +15,8 @@
 //               -filter_complex "[0:v][1:v]overlay=X:Y:shortest=1""
 //      The animation loops for as long as the video lasts, also a GIF made to play
 //      once, and the video ends the output. When the animated run wrote no picture
-//      ("video:0k" in its console text) the still form runs once into the same file.
+//      (its statistics line reads "video:0kB") the still form runs once into the same
+//      file.
 //      Only an extension of exactly ".gif" (case respected) takes the animated form.
 //   24 top_bottom_pictures_check " -i TOP -i BOTTOM
 //      -filter_complex "overlay=0:0,overlay=0:main_h-overlay_h+8"": the top picture at

@@ -7,7 +7,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/converter/console_streams.h"
 #include "engine/converter/media_probes.h"
+#include "engine/converter/video_stream_line.h"
 
 namespace {
 
@@ -54,12 +56,6 @@ std::string filter_layout_name(const std::string& layout) {
            std::string_view(".()+-_").find(c) != std::string_view::npos;
   });
   return plain ? layout : std::string();
-}
-
-// The line of `text` that holds position `at`, from `at` to its end.
-std::string rest_of_line(const std::string& text, std::size_t at) {
-  const std::size_t end = text.find_first_of("\r\n", at);
-  return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 // Seconds of a time text "HH:MM:SS.fraction"; negative when it is none.
@@ -204,58 +200,31 @@ std::string merge_output_path(const std::string& folder, int i, int j, const std
 }
 
 std::string parse_frame_rate(const std::string& console_text) {
-  const std::size_t video = console_text.find("Video:");
-  if (video == std::string::npos) return {};
-  const std::size_t line_end = console_text.find_first_of("\r\n", video);
-  const std::string line = console_text.substr(video, line_end == std::string::npos ? std::string::npos : line_end - video);
-  const std::size_t fps = line.find(" fps");
-  if (fps == std::string::npos) return {};
-  const std::size_t start = line.rfind(' ', fps - 1);
-  const std::string rate = line.substr(start == std::string::npos ? 0 : start + 1, fps - (start + 1));
+  const std::string rate = read_video_stream_line(console_text).frame_rate;
   return is_plain_decimal(rate) ? rate : std::string();
 }
 
 FrameSize parse_output_frame_size(const std::string& console_text) {
-  const std::size_t output = console_text.find("Output #0");
-  if (output == std::string::npos) return {};
-  std::string section = console_text.substr(output);
-  return parse_frame_size(section, FrameSizePasses::without_second_fallback);
+  return parse_frame_size(console_text, ConsoleFile::output, 0);
 }
 
 MergeSound parse_output_sound(const std::string& console_text) {
-  const std::size_t output = console_text.find("Output #0");
-  if (output == std::string::npos) return {};
-  const std::size_t audio = console_text.find("Audio:", output);
-  if (audio == std::string::npos) return {};
-  const std::string line = rest_of_line(console_text, audio);
-  const std::size_t hz = line.find(" Hz, ");
-  if (hz == std::string::npos) return {};
-  const std::size_t rate_start = line.rfind(' ', hz - 1);
-  MergeSound sound;
-  sound.sample_rate = line.substr(rate_start == std::string::npos ? 0 : rate_start + 1, hz - (rate_start + 1));
-  const std::size_t layout_start = hz + 5;
-  const std::size_t layout_end = line.find(',', layout_start);
-  sound.channel_layout = line.substr(layout_start, layout_end == std::string::npos ? std::string::npos
-                                                                                   : layout_end - layout_start);
-  if (!is_digits(sound.sample_rate) || sound.channel_layout.empty()) return {};
-  return sound;
+  for (const ConsoleStream& stream : console_streams(console_text, ConsoleFile::output, 0)) {
+    if (stream.kind != "Audio") continue;
+    if (!is_digits(stream.sample_rate) || stream.channel_layout.empty()) return {};
+    return {stream.sample_rate, stream.channel_layout};
+  }
+  return {};
 }
 
 double parse_video_seconds(const std::string& console_text) {
-  const std::size_t video = console_text.find("Video:");
-  if (video != std::string::npos) {
-    // The stream's own tags stand in the lines after its line, before the next stream.
-    const std::size_t next_stream = console_text.find("Stream #", video);
-    const std::size_t tag = console_text.find("DURATION", video);
-    if (tag != std::string::npos && tag < next_stream) {
-      const std::size_t colon = console_text.find(':', tag);
-      if (colon != std::string::npos) {
-        const double seconds = clock_text_seconds(rest_of_line(console_text, colon + 1));
-        if (seconds >= 0) return seconds;
-      }
-    }
+  const ConsoleRecords records = read_console(console_text);
+  const ConsoleListing* input = records.find(ConsoleFile::input, records.first_input);
+  if (!input) return -1;
+  // The track's own length, which its Matroska muxer writes as a tag.
+  if (const ConsoleStream* video = main_video_stream(input->streams)) {
+    const double seconds = clock_text_seconds(video->tag("DURATION"));
+    if (seconds >= 0) return seconds;
   }
-  const std::size_t duration = console_text.find("Duration: ");
-  if (duration == std::string::npos) return -1;
-  return clock_text_seconds(rest_of_line(console_text, duration + 10));
+  return clock_text_seconds(input->duration_line);
 }

@@ -128,26 +128,26 @@ std::string merge_attach_cover_command(const std::string& video, const std::stri
 std::string merge_output_path(const std::string& folder, int i, int j, const std::string& title,
                               const std::string& format);
 
-// The frame rate of the first video stream line of a console text, as the converter
-// prints it in front of " fps" ("25", "29.97"); "" when there is none or it is not a
-// plain decimal number.
+// The frame rate of the video stream of the first input a console text lists
+// (`read_video_stream_line`), as the converter prints it in front of " fps" ("25",
+// "29.97"); "" when there is none or it is not a plain decimal number.
 std::string parse_frame_rate(const std::string& console_text);
 
-// The frame size of the first video stream of the output a command wrote, from its
-// console text: the merge job's frame-size rule (`parse_frame_size` without the second
-// fallback) on the text from "Output #0" on. That is the size the written picture has,
+// The frame size of the video stream of the output a command wrote, from its console
+// text (`parse_frame_size` of Output #0). That is the size the written picture has,
 // turned by a rotation of the source, where the input's stream line has the size as
-// stored. 0 x 0 when there is no output section.
+// stored. 0 x 0 when the text lists no output.
 FrameSize parse_output_frame_size(const std::string& console_text);
 
 // The sound of the first audio stream of the output a command wrote, from its console
-// text (the first "Audio:" line after "Output #0"): "... 48000 Hz, mono, fltp" gives
+// text (the first audio stream that Output #0 lists): "... 48000 Hz, mono, fltp" gives
 // 48000 and mono. Empty when there is none.
 MergeSound parse_output_sound(const std::string& console_text);
 
-// The length in seconds of the first video stream of a Matroska file, from the console
-// text of the converter reading it: the stream's DURATION tag ("00:00:02.800000000"),
-// else the container's "Duration: 00:00:02.80". Negative when neither is there.
+// The length in seconds of the video stream of a Matroska file, from the console text
+// of the converter reading it (its first input): the stream's DURATION tag, which the
+// Matroska muxer writes ("00:00:02.800000000"), else the input's "Duration: 00:00:02.80".
+// Negative when neither is there.
 double parse_video_seconds(const std::string& console_text);
 
 // The transition's start in a first part whose picture lasts `video_seconds`, with

@@ -65,33 +65,18 @@ bool is_listed_source(const std::string& path, const MergeJobState& state) {
 }
 
 // The final stream copy into the output folder, with the percentage of the joined
-// file's duration; "100 %" is left to the check of the written file.
-bool copy_into_output(const MergeJobState& state, const std::string& joined, const std::string& output) {
-  const WindowToken window = state.window;
-  const ProgressReport progress = [window](const std::string& status, const std::string& time) {
-    const int percent = std::min(job_progress_percent(time, progress_total_duration.get()), 99);
-    gui().set_value({window, "file_progress_bar"}, percent);
-    gui().set_text({window, "file_progress_label"}, std::to_string(percent) + " %");
-    last_job_status.set(status);
-  };
+// file's duration, which the copy lists as its input; "100 %" is left to the check of
+// the written file.
+bool copy_into_output(const std::string& joined, const std::string& output) {
   const std::string command = merge_final_copy_command(ffmpeg_global_options.get(), joined, output);
   if (command.empty()) return false;
-  // The total for the percentage is the joined file's duration, which the copy, with
-  // the joined file as its input, prints before its first position.
-  progress_total_duration.set("");
-  bool total_known = false;
-  const auto take_total = [&total_known](const std::string& chunk) {
-    if (total_known) return;
-    const std::string duration = duration_in_console(chunk);
-    if (duration.empty()) return;
-    progress_total_duration.set(duration);
-    total_known = true;
-  };
-  int exit_status = -1;
-  std::string console;
-  run_console_capture(ffmpeg_exe_path.get(), command, progress, nullptr, &console, &exit_status, nullptr, take_total);
-  ffmpeg_output.set(console);
-  return exit_status == 0 && file_has_content(output);
+  begin_file_progress("");
+  ConverterRun run;
+  run.progress = job_progress_callback;
+  run.chunk_seen = file_progress_chunk;
+  const ConverterRunResult result = run_converter(ffmpeg_exe_path.get(), command, run);
+  ffmpeg_output.set(result.console_text);
+  return result.exit_status == 0 && file_has_content(output);
 }
 
 // The cover output of an mp4 with a transition.
@@ -157,7 +142,10 @@ bool make_output(MergeJobState& state, const MergePart& first, const MergePart& 
     const bool same_rates = first.uniform_rate && second.uniform_rate && first.frame_rate == second.frame_rate;
     const std::string filter = merge_transition_filter(transition, offset, same_rates ? "" : first.frame_rate);
     const bool made = run_step(merge_audio_command(global, joined, sound), sound) &&
-                      run_step(merge_transition_command(global, first.file, second.file, filter, faded), faded) &&
+                      run_merge_command_with_progress(
+                          merge_transition_command(global, first.file, second.file, filter, faded), false,
+                          ProgressTotal::all_inputs) == 0 &&
+                      file_has_content(faded) &&
                       run_step(merge_silent_video_command(global, faded, silent), silent);
     if (!made) {
       display.fail(merge_status_failed);
@@ -178,7 +166,7 @@ bool make_output(MergeJobState& state, const MergePart& first, const MergePart& 
     }
   }
 
-  if (!copy_into_output(state, joined, output)) {
+  if (!copy_into_output(joined, output)) {
     display.fail(merge_status_failed);
     return false;
   }

@@ -33,7 +33,7 @@ PartFile reencode(const std::string& source, const std::string& part) {
   PartFile result;
   result.file = part;
   const std::string command = merge_reencode_command(ffmpeg_global_options.get(), source, part);
-  const int exit_status = run_merge_command(command, true);
+  const int exit_status = run_merge_command_with_progress(command, true);
   const std::string console = ffmpeg_output.get();
   result.duration = command.empty() ? probe_duration(source) : duration_in_console(console);
   result.size = parse_output_frame_size(console);
@@ -61,7 +61,7 @@ MergePartMatch match_to_first(const PartFile& file, const MergePart& first, bool
 // Brings `part` to `match` into `matched`; true when it was made.
 bool bring_to(const std::string& part, const std::string& matched, const MergePartMatch& match) {
   const std::string command = merge_match_command(ffmpeg_global_options.get(), part, matched, match);
-  return run_merge_command(command) == 0 && file_has_content(matched);
+  return run_merge_command_with_progress(command, false) == 0 && file_has_content(matched);
 }
 
 // Writes the concat list of `files` into folder + "filelist.txt" and joins them into
@@ -97,6 +97,13 @@ int run_merge_command(const std::string& command, bool with_console) {
                       &exit_status);
   if (with_console) ffmpeg_output.set(console);
   return exit_status;
+}
+
+int run_merge_command_with_progress(const std::string& command, bool with_console, ProgressTotal learned) {
+  if (command.empty()) return -1;
+  const ConverterRunResult run = run_with_file_progress(ffmpeg_exe_path.get(), command, "", {}, learned);
+  if (with_console) ffmpeg_output.set(run.console_text);
+  return run.exit_status;
 }
 
 bool file_has_content(const std::string& path) {

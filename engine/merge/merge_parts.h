@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/converter/frame_size.h"
+#include "engine/converter/job_progress.h"
 #include "engine/merge/merge_commands.h"
 #include "platform/gui/gui_types.h"
 
@@ -51,10 +52,16 @@ struct MergePart {
   std::string work_name;   // the file name without extension of the side's last source
 };
 
-// Runs one command on `ffmpeg_exe_path` without a progress callback; with
-// `with_console` the console text goes into `ffmpeg_output`. The exit status; -1 when
-// the command is empty (a path that cannot be written into it) or nothing ran.
+// Runs one command on `ffmpeg_exe_path`; with `with_console` the console text goes
+// into `ffmpeg_output`. The exit status; -1 when the command is empty (a path that
+// cannot be written into it) or nothing ran.
 int run_merge_command(const std::string& command, bool with_console = false);
+
+// The same, with the per-file progress (job_progress.h): the strip follows the run
+// against the duration of its inputs as the run lists them (`learned`), from "0 %" to
+// "100 %" when it has ended.
+int run_merge_command_with_progress(const std::string& command, bool with_console,
+                                    ProgressTotal learned = ProgressTotal::first_input);
 
 // True when `path` is a file that is not empty.
 bool file_has_content(const std::string& path);

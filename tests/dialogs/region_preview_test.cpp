@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "dialogs/crop_region_dialog.h"
 #include "engine/converter/converter_runner.h"
+#include "engine/converter/media_probes.h"
 #include "platform/files.h"
 #include "platform/picture.h"
 #include "platform/process.h"
@@ -243,6 +246,25 @@ TEST_F(RegionPreview, AMissingVideoLeavesAnEmptyPreviewAndNoMessage) {
   EXPECT_TRUE(gui().picture({w, region_preview}).empty());
   EXPECT_EQ(gui().window_size(w), (GuiPoint{950, 650}));
   EXPECT_TRUE(g.services.messages().empty());
+}
+
+// A named pipe nothing writes: the probe and the grab would wait on it for ever; each
+// is ended at its time limit and the editor comes to rest as for a missing video.
+TEST_F(RegionPreview, ANamedPipeEndsAtTheProbesTimeLimit) {
+  const std::string pipe = dir / "pipe.mp4";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const ProbeTimeLimits usual = probe_time_limits();
+  set_probe_time_limits({.file = std::chrono::milliseconds(800), .address = std::chrono::milliseconds(800),
+                         .each_further_file = std::chrono::milliseconds(0)});
+  const WindowToken w = open_editor(pipe);
+  const bool rested = pump_until([&] {
+    return gui().visible({w, crop_box}) && gui().enabled({w, region_time_slider}) && idle(w);
+  });
+  set_probe_time_limits(usual);
+  ASSERT_TRUE(rested);
+  EXPECT_EQ(state_of(w).frame_width, 0);
+  EXPECT_TRUE(gui().picture({w, region_preview}).empty());
+  EXPECT_TRUE(running_converter_ids().empty());
 }
 
 TEST_F(RegionPreview, ClosingTheEditorDuringAGrabEndsItsThreadsAndItsConverter) {

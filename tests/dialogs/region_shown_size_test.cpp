@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogs/crop_region_dialog.h"
@@ -145,7 +146,7 @@ TEST_P(RegionShownSize, TheMosaicAndPicturePositionEditorsHoldTheFrameAsItShows)
 INSTANTIATE_TEST_SUITE_P(Recordings, RegionShownSize, ::testing::ValuesIn(shown_cases),
                          [](const ::testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.name); });
 
-TEST(RegionFrameSize, AQuarterTurnSwapsTheStoredSizeAndTheRuleStaysForUprightVideos) {
+TEST(RegionFrameSize, AQuarterTurnOfTheDisplayMatrixSwapsTheStoredSize) {
   const struct {
     const char* side_data;
     const char* size;
@@ -154,20 +155,22 @@ TEST(RegionFrameSize, AQuarterTurnSwapsTheStoredSizeAndTheRuleStaysForUprightVid
       {"      displaymatrix: rotation of -90.00 degrees\r\n", "180x320"},
       {"      displaymatrix: rotation of 90.00 degrees\r\n", "180x320"},
       {"      displaymatrix: rotation of 180.00 degrees\r\n", "320x180"},
+      // Metadata that names a turn or a size turns nothing.
+      {"    Metadata:\r\n      rotate          : 90\r\n"
+       "      title           : displaymatrix: rotation of -90.00 degrees\r\n"
+       "                      : Stream #0:0: Video: h264, yuv420p, 960x720, 5 fps\r\n",
+       "320x180"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.side_data);
-    std::string console =
+    const std::string console =
         "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\r\n"
         "  Duration: 00:00:02.00, start: 0.000000, bitrate: 244 kb/s\r\n"
         "  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuvj420p(pc, progressive), 320x180 "
-        "[SAR 1:1 DAR 16:9], 238 kb/s, 25 fps, 25 tbr, 12800 tbn (default)\r\n"
-        "    Side data:\r\n" +
-        std::string(c.side_data);
+        "[SAR 1:1 DAR 16:9], 238 kb/s, 25 fps, 25 tbr, 12800 tbn (default)\r\n" +
+        std::string(std::string_view(c.side_data).starts_with("    Metadata:") ? "" : "    Side data:\r\n") + c.side_data;
     const FrameSize size = region_frame_size(console);
     EXPECT_EQ(std::to_string(size.width) + "x" + std::to_string(size.height), c.size);
-    // The rule's pixel-format rewrite stays in the text.
-    EXPECT_NE(console.find("yuv420p(pc"), std::string::npos);
   }
 }
 

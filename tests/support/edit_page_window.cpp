@@ -44,9 +44,13 @@ WindowSpec build_edit_page_window() {
                                       {"frame_rate_check", "帧速率："},
                                       {"compress_check", "压缩视频容量"},
                                       {"random_transition_check", "随机转场"},
-                                      {"sharpen_check", "视频锐化"}}) {
+                                      {"sharpen_check", "视频锐化"},
+                                      {"head_trim_check", "片头减时："},
+                                      {"tail_trim_check", "片尾减时："}}) {
     add(role, ControlKind::check_box, caption);
   }
+  add("head_trim_seconds_field", ControlKind::edit_box, "3");
+  add("tail_trim_seconds_field", ControlKind::edit_box, "2");
   for (const char* role : {"subtitle_text_field", "audio_file_field", "watermark_picture_field", "top_picture_field",
                            "bottom_picture_field", "background_picture_field"}) {
     add(role, ControlKind::edit_box);

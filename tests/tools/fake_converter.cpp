@@ -11,6 +11,9 @@
 //             so that the next write arrives in a read of its own
 //   x CODE    exit with CODE at once
 //   big N     write N bytes: lines of "0123456789" ending in "\n"
+//   reports N write N progress reports as the converter does, each ending in "    \r"
+//             ("frame=... time=HH:MM:SS.cc ..."), one a second of the position, the
+//             last ending in "\n" and followed by the statistics line
 //   args      write each argument after the script as "[argument]\n"
 //   cwd       write the working folder and "\n"
 //   fds       write "fds:" and every open descriptor above 2, each after a blank, "\n"
@@ -112,6 +115,22 @@ int main(int argc, char** argv) {
       std::string bytes;
       for (long i = 0; i < total; ++i) bytes += (i % 11 == 10) ? '\n' : static_cast<char>('0' + i % 11);
       write_all(1, bytes);
+    } else if (step == "reports") {
+      const long total = std::atol(rest.c_str());
+      std::string bytes;
+      for (long i = 1; i <= total; ++i) {
+        char report[200];
+        std::snprintf(report, sizeof report,
+                      "frame=%7ld fps= 25 q=28.0 size=%8ldkB time=%02ld:%02ld:%02ld.00 bitrate= 800.0kbits/s "
+                      "speed=1.00x    %c",
+                      i * 25, i * 100, i / 3600 % 100, i / 60 % 60, i % 60, i == total ? '\n' : '\r');
+        bytes += report;
+        if (bytes.size() > (1 << 16) || i == total) {
+          write_all(1, bytes);
+          bytes.clear();
+        }
+      }
+      write_all(1, "video:1kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 1%\n");
     } else if (step == "args") {
       for (int i = 2; i < argc; ++i) write_all(1, std::string("[") + argv[i] + "]\n");
     } else if (step == "cwd") {

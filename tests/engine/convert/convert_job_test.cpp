@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "tests/engine/convert/convert_job_fixture.h"
+#include "tests/support/crafted_metadata.h"
+#include "tests/support/recording_clips.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -231,6 +234,59 @@ TEST_F(ConvertJob, EachRowConvertsWithItsOwnSourcesDuration) {
   ASSERT_TRUE(wait_for_job_end());
   for (int row = 0; row < 3; ++row) EXPECT_EQ(status(row), "任务完成") << "row " << row;
   EXPECT_TRUE(test_env::ffprobe(dir / "one_new_new.mp4").ok);
+}
+
+// A source whose title, comment, streams' titles and handler names and chapter title
+// read like the converter's lines (a 4-second duration, a 960x720 stream, a progress
+// report at 9 s): the row is judged by the conversion's own listing and report.
+TEST_F(ConvertJob, ASourceWhoseMetadataImitatesTheConsoleIsJudgedByItsOwnLines) {
+  const std::string plain = dir / "plain.mp4";
+  ASSERT_TRUE(test_env::make_recording_clip(plain, {.seconds = 10}));
+  for (const char* container : {"mkv", "mp4"}) {
+    SCOPED_TRACE(container);
+    const std::string source = dir / (std::string("crafted.") + container);
+    ASSERT_TRUE(test_env::copy_with_console_lookalikes(plain, source));
+    gui().clear_rows(at("convert_list"));
+    add_row(source);
+    gui().input_click(at(std::string(container) == "mkv" ? "convert_format_mp4_radio" : "convert_format_mkv_radio"));
+    click_start();
+    ASSERT_TRUE(wait_for_job_end());
+    EXPECT_EQ(status(0), "任务完成");
+    const std::string output = out + "/crafted." + (std::string(container) == "mkv" ? "mp4" : "mkv");
+    const test_env::ProbeResult probe = test_env::ffprobe(output);
+    EXPECT_NEAR(probe.duration, 10, 0.2) << output;
+    EXPECT_EQ(probe.width, 320);
+  }
+}
+
+// A conversion of 20 s that re-encodes (a phone's portrait clip into mkv): the strip
+// shows the share of the source converted as it goes, rising, and 100 % at the end.
+TEST_F(ConvertJob, TheStripFollowsALongConversion) {
+  const std::string phone = dir / "phone.mp4";
+  ASSERT_TRUE(test_env::make_recording_clip(phone, {.seconds = 20, .width = 640, .height = 360, .rotation = 90}));
+  add_row(phone);
+  gui().input_click(at("convert_format_mkv_radio"));
+  click_start();
+  std::vector<int> labels;
+  std::vector<int> bars;
+  const bool ended = wait_for([&] {
+    const std::string label = text("file_progress_label");
+    const int value = std::atoi(label.c_str());
+    if (labels.empty() || labels.back() != value) labels.push_back(value);
+    if (label != std::to_string(value) + " %") ADD_FAILURE() << label;
+    const int bar = gui().value(at("file_progress_bar"));
+    if (bars.empty() || bars.back() != bar) bars.push_back(bar);
+    return text("convert_start_button") == convert_start_caption;
+  });
+  ASSERT_TRUE(ended && wait_for_job_end());
+  EXPECT_EQ(status(0), "任务完成");
+  EXPECT_TRUE(std::is_sorted(labels.begin(), labels.end())) << testing::PrintToString(labels);
+  EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end())) << testing::PrintToString(bars);
+  EXPECT_EQ(labels.back(), 100);
+  EXPECT_EQ(text("file_progress_label"), "100 %");
+  EXPECT_EQ(bars.back(), 100);
+  const auto between = std::count_if(labels.begin(), labels.end(), [](int p) { return p > 0 && p < 100; });
+  EXPECT_GE(between, 2) << testing::PrintToString(labels);
 }
 
 TEST_F(ConvertJob, ANewJobEmptiesEveryStatusFirst) {

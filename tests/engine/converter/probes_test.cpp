@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "engine/common/globals.h"
@@ -118,22 +120,53 @@ TEST_F(Probes, ClipInAFolderWithBlanksChineseAndAQuoteIsProbedAndConvertedThroug
   EXPECT_EQ(probe_duration(output), "00:00:02");
 }
 
-TEST(ConsoleListsAudioStream, OnlyAStreamLineWithAudioCounts) {
+TEST(ConsoleListsAudioStream, OnlyAnAudioStreamOfTheFirstInputCounts) {
+  const std::string input = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\r\n";
+  const std::string duration = "  Duration: 00:00:02.00, start: 0.000000, bitrate: 9 kb/s\r\n";
   struct Case {
-    const char* console;
+    std::string console;
     bool audio;
   } cases[] = {
-      {"  Stream #0:0[0x1](und): Video: h264, yuv420p, 320x240, 25 fps\r\n"
+      {input + duration + "  Stream #0:0[0x1](und): Video: h264, yuv420p, 320x240, 25 fps\r\n"
        "  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz, mono, fltp, 69 kb/s (default)\r\n",
        true},
-      {"  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\r\n", true},
-      {"  Stream #0:0(und): Video: h264, yuv420p, 320x240, 25 fps\r\n", false},
-      // The word elsewhere (a title, a file name) is no stream.
-      {"    title           : Video: Audio: notes\r\n  Stream #0:0: Video: h264, yuv420p, 320x240\r\n", false},
-      {"Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'x: Audio: a.mp4':\r\n", false},
+      {input + duration + "  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\r\n", true},
+      {input + duration + "  Stream #0:0(und): Video: h264, yuv420p, 320x240, 25 fps\r\n", false},
+      // The word elsewhere (a title, a file name, another file) is no stream of it.
+      {input + "  Metadata:\r\n    title           : Stream #0:1: Audio: notes\r\n" + duration +
+           "  Stream #0:0: Video: h264, yuv420p, 320x240\r\n",
+       false},
+      {input + duration + "  Stream #0:0: Video: h264, yuv420p, 320x240\r\nOutput #0, mp3, to 'b.mp3':\r\n"
+                          "  Stream #0:0: Audio: mp3, 44100 Hz, stereo\r\n",
+       false},
+      {"  Stream #0:1: Audio: aac, 44100 Hz, mono\r\n", false},
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(console_lists_audio_stream(c.console), c.audio) << c.console;
+}
+
+// A named pipe that nothing writes: the converter waits on it for ever, so each probe
+// ends it at its time limit and counts as failed; the files around it are probed.
+TEST_F(Probes, ANamedPipeFailsAtTheTimeLimit) {
+  const std::string pipe = dir / "pipe.mp4", clip = dir / "clip.mp4";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(test_env::make_recording_clip(clip, {.seconds = 1}));
+  const ProbeTimeLimits usual = probe_time_limits();
+  EXPECT_EQ(probe_time_limit(clip), usual.file);
+  EXPECT_EQ(probe_time_limit("https://example.com/live/index.m3u8"), usual.address);
+  set_probe_time_limits({.file = std::chrono::milliseconds(1500), .address = std::chrono::milliseconds(1500),
+                         .each_further_file = std::chrono::milliseconds(1000)});
+  std::string console = "old";
+  EXPECT_EQ(probe_duration_with_console(pipe, &console), "");
+  EXPECT_EQ(console, "");
+  EXPECT_EQ(probe_stream_facts(pipe).frame, FrameSize{});
+  const std::vector<FileProbe> probes = probe_files({clip, pipe, clip});
+  EXPECT_EQ(probes[0].duration, "00:00:01");
+  EXPECT_EQ(probes[1].duration, "");
+  EXPECT_TRUE(probes[1].streams.empty());
+  EXPECT_EQ(probes[2].duration, "00:00:01");
+  EXPECT_EQ(probe_duration(clip), "00:00:01");
+  set_probe_time_limits(usual);
 }
 
 TEST_F(Probes, StreamFactsOfClipsWithAndWithoutSoundAndOfNothing) {

@@ -1,4 +1,6 @@
 #include "engine/converter/converter_runner.h"
+#include "engine/converter/bounded_console.h"
+#include "engine/converter/console_streams.h"
 #include "engine/converter/media_probes.h"
 
 #include <gtest/gtest.h>
@@ -58,14 +60,19 @@ TEST(ChunkRules, StatusWordTimeTextAndChunkText) {
   };
   const Case times[] = {
       {"frame=1 time=00:01:02.50 bitrate=1k", "", "00:01:02"},
-      {"time=-00:00:00.04 bitrate=N/A", "00:00:03", "00:00:03"},  // negative: not accepted
-      {"time=-00:00:00.04", "", ""},
+      {"size=1kB time=-00:00:00.04 bitrate=N/A", "00:00:03", "00:00:03"},  // negative: not accepted
+      {"frame=1 time=-00:00:00.04", "", ""},
       {"size=N/A time=N/A bitrate=N/A", "00:00:03", "N/A bitr"},
       {"no position here", "00:00:03", "00:00:03"},
-      {"time= 1:02:3 rest", "", "1:02:3"},
-      {"time=\xE3\x80\x80" "12:34", "", "12:34"},  // full-width blank trimmed
-      {"time=00:00:01.00 time=00:00:09.00", "", "00:00:01"},  // the first one counts
-      {"time=", "00:00:03", ""},
+      {"frame=2 time= 1:02:3 rest", "", "1:02:3"},
+      {"size=0kB time=\xE3\x80\x80" "12:34", "", "12:34"},  // full-width blank trimmed
+      {"frame=1 time=00:00:01.00 frame=2 time=00:00:09.00", "", "00:00:01"},  // the first one counts
+      {"frame=1 time=", "00:00:03", ""},
+      // Only a progress report's position counts, not one a file's metadata names.
+      {"    comment         : time=00:00:09.00\r\n", "00:00:03", "00:00:03"},
+      {"    title           : frame= 1 time=00:00:09.00\r\nframe=  5 time=00:00:01.00 bitrate=1k", "",
+       "00:00:01"},
+      {"Press [q] to stop, time=00:00:09.00\r\n", "", ""},
   };
   for (const auto& c : times) EXPECT_EQ(chunk_time_text(c.chunk, c.previous), c.time) << c.chunk;
 
@@ -100,20 +107,20 @@ TEST(ChunkRules, StatusWordTimeTextAndChunkText) {
 TEST(RunConsoleCapture, EachChunkIsSeenJustBeforeItsReport) {
   TempDir dir;
   write_file(dir / "script.txt",
-             "w Duration: 00:00:05.00, start: 0\\n\ndrain\nw frame=1 time=00:00:01.00\\r\ndrain\nw end\\n\n");
+             "w Input #0, avi, from 'a.avi':\\n  Duration: 00:00:05.00, start: 0\\n\ndrain\n"
+             "w frame=1 time=00:00:01.00\\r\ndrain\nw end\\n\n");
   std::vector<std::string> events;
   std::string console;
   run_console_capture(
       test_env::tools_dir() + "/fake_converter", " " + dir / "script.txt",
       [&](const std::string& status, const std::string& time) { events.push_back("report " + status + " " + time); },
       nullptr, &console, nullptr, nullptr, [&](const std::string& chunk) { events.push_back("chunk " + chunk); });
-  const std::vector<std::string> expected{"chunk Duration: 00:00:05.00, start: 0\r\n", "report 正常运行 ",
+  const std::vector<std::string> expected{"chunk Input #0, avi, from 'a.avi':\r\n  Duration: 00:00:05.00, start: 0\r\n",
+                                          "report 正常运行 ",
                                           "chunk frame=1 time=00:00:01.00\r", "report 正常运行 00:00:01",
                                           "chunk end\r\n", "report 正常运行 00:00:01"};
   EXPECT_EQ(events, expected);
   EXPECT_EQ(duration_in_console(console), "00:00:05");
-  EXPECT_EQ(duration_in_console("Duration: 00:0\r\n1:02.00"), "00:01:02");
-  EXPECT_EQ(duration_in_console("no duration here"), "");
 }
 
 TEST(RunConsoleCapture, LineFeedsAndBlankCarriageReturnsBecomeTheChunkText) {
@@ -295,6 +302,65 @@ TEST(RunConsoleCapture, OnTheUiThreadEventsKeepFlowing) {
   EXPECT_EQ(run.console, "one\r\n\r\ntwo\r\n\r\n");
   EXPECT_EQ(run.reports.size(), 2u);
   EXPECT_GT(pumped.load(), 5);  // 600 ms of sleeping, polls every 25 ms
+}
+
+// The time limit of a run ends its program and the run returns with what came before.
+TEST(RunConverter, ATimeLimitEndsTheProgram) {
+  TempDir dir;
+  write_file(dir / "script.txt", "w started\\n\ns 60000\nw too late\\n\n");
+  ConverterRun limited;
+  limited.time_limit = 300ms;
+  const ConverterRunResult run = run_converter(test_env::tools_dir() + "/fake_converter", " " + dir / "script.txt", limited);
+  EXPECT_TRUE(run.timed_out);
+  EXPECT_EQ(run.exit_status, exit_status_of_signal(SIGKILL));
+  EXPECT_EQ(run.console_text, "started\r\n\r\n");
+
+  // A program done within its limit is not ended, also when nobody follows its output.
+  write_file(dir / "quick.txt", "w done\\n\ns 50\nx 3\n");
+  limited.time_limit = 20s;
+  const ConverterRunResult quick = run_converter(test_env::tools_dir() + "/fake_converter", " " + dir / "quick.txt", limited);
+  EXPECT_FALSE(quick.timed_out);
+  EXPECT_EQ(quick.exit_status, 3);
+  EXPECT_EQ(quick.console_text, "done\r\n\r\n");
+}
+
+namespace {
+
+// The peak of this process's resident memory (VmHWM), in KiB.
+long peak_memory_kib() {
+  const std::string status = test_env::read_file("/proc/self/status");
+  const std::size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+}
+
+}  // namespace
+
+// A conversion that prints 200 MB: the run keeps its listing and its end, and this
+// program's memory stays where it was, within a few megabytes.
+TEST(RunConverter, MemoryStaysFlatWhateverTheProgramPrints) {
+  TempDir dir;
+  write_file(dir / "script.txt",
+             "w Input #0, avi, from 'a.avi':\\n  Duration: 00:00:05.00, start: 0.000000, bitrate: 1 kb/s\\n"
+             "  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps\\nOutput #0, matroska, to 'b.mkv':\\n"
+             "  Stream #0:0: Video: mpeg4, yuv420p, 320x240, 25 fps\\n\n"
+             "big 5000000\nreports 2100000\n");
+  const long before = peak_memory_kib();
+  ASSERT_GT(before, 0);
+  std::size_t reports = 0;
+  std::size_t printed = 0;
+  ConverterRun run;
+  run.progress = [&](const std::string&, const std::string&) { ++reports; };
+  run.chunk_seen = [&](const std::string& chunk) { printed += chunk.size(); };
+  const ConverterRunResult result = run_converter(test_env::tools_dir() + "/fake_converter", " " + dir / "script.txt", run);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_GT(printed, 200u << 20);
+  EXPECT_GT(reports, 100000u);
+  EXPECT_LT(peak_memory_kib() - before, 32 * 1024);
+  const ConsoleRecords records = read_console(result.console_text);
+  EXPECT_NE(records.find(ConsoleFile::output, 0), nullptr);
+  EXPECT_TRUE(records.final_report.found);
+  EXPECT_DOUBLE_EQ(records.final_report.size_kib, 210000000);
+  EXPECT_LE(result.console_text.size(), BoundedConsole::default_head_limit + 2 * BoundedConsole::default_tail_limit);
 }
 
 class RealConverter : public ::testing::Test {

@@ -113,8 +113,10 @@ TEST_F(FirstWorkFile, ACopiedSourceTakesItsFrameSizeFromTheDurationProbesRun) {
 }
 
 TEST(SourcePictureCopyable, OnlyAnUprightEvenEightBitH264PictureIsCopied) {
-  const auto stream = [](const std::string& description, const std::string& side_data = "") {
-    return "  Stream #0:0[0x1](und): Video: " + description + "\n" + side_data +
+  const std::string input = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\n"
+                            "  Duration: 00:00:01.00, start: 0.000000, bitrate: 99 kb/s\n";
+  const auto stream = [&](const std::string& description, const std::string& side_data = "") {
+    return input + "  Stream #0:0[0x1](und): Video: " + description + "\n" + side_data +
            "  Stream #0:1[0x2](und): Audio: aac (LC), 48000 Hz, stereo, fltp\n";
   };
   struct Case {
@@ -135,7 +137,11 @@ TEST(SourcePictureCopyable, OnlyAnUprightEvenEightBitH264PictureIsCopied) {
        false},
       {"odd width", stream("h264 (High), yuv420p, 853x480, 25 fps"), false},
       {"another codec", stream("hevc (Main), yuv420p(tv), 1280x720, 30 fps"), false},
-      {"no video", "  Stream #0:0: Audio: aac (LC), 48000 Hz, stereo, fltp\n", false},
+      {"no video", input + "  Stream #0:0: Audio: aac (LC), 48000 Hz, stereo, fltp\n", false},
+      {"a title imitating a copyable stream",
+       input + "  Stream #0:0: Video: hevc (Main), yuv420p(tv), 1280x720, 30 fps\n    Metadata:\n"
+               "      title           : Stream #0:0: Video: h264 (High), yuv420p, 1280x720, 30 fps\n",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@
 #include "engine/edit/edit_job_save.h"
 #include "engine/window/program_pictures.h"
 #include "platform/gui/gui.h"
+#include "tests/support/crafted_metadata.h"
 #include "tests/support/edit_page_window.h"
 #include "tests/support/job_run_folder.h"
 #include "tests/support/test_env.h"
@@ -173,6 +174,31 @@ TEST_F(EditJob, AnMp4AndAWmvSourceGoThroughTheFrameAndAreSaved) {
   EXPECT_FALSE(gui().enabled(at("custom_command_edit_button")));
   EXPECT_FALSE(gui().enabled(at("custom_before_radio")));
   EXPECT_EQ(text("overall_progress_label"), "2 / 2");
+}
+
+// A source whose title reads "Duration: 00:00:04.00" among other lines of the
+// converter's: one second cut at each end of its 10 s leaves 8 s, and the row is done.
+TEST_F(EditJob, TrimmingASourceWhoseMetadataImitatesTheConsole) {
+  const std::string plain = make_mp4(dir / "plain.mp4", 10);
+  gui().set_checked(at("head_trim_check"), true);
+  gui().set_checked(at("tail_trim_check"), true);
+  gui().set_text(at("head_trim_seconds_field"), "1");
+  gui().set_text(at("tail_trim_seconds_field"), "1");
+  for (const char* container : {"mkv", "mp4"}) {
+    SCOPED_TRACE(container);
+    const std::string source = dir / (std::string("crafted.") + container);
+    ASSERT_TRUE(test_env::copy_with_console_lookalikes(plain, source));
+    gui().clear_rows(at("edit_list"));
+    add_row(source);
+    run_job();
+    EXPECT_EQ(status(0), edit_status_done);
+    EXPECT_EQ(cell(0, 2), "00:00:10");
+    const test_env::ProbeResult probe = test_env::ffprobe(out + "/crafted.mp4");
+    EXPECT_NEAR(probe.duration, 8.0, 0.3);
+    EXPECT_EQ(probe.width, 160);
+    EXPECT_EQ(probe.height, 120);
+    fs::remove(out + "/crafted.mp4");
+  }
 }
 
 TEST_F(EditJob, TheSaveCopiesOrCompressesTheVideo) {

@@ -124,7 +124,9 @@ TEST(EditStepCommandTexts, EachTypedValueGivesItsTextAndNoNumberReachesNoCommand
       {"temporary audio", added_audio_work_file("/r/v_tempx/"), "/r/v_tempx/added_audio.mka"},
       // The stream list that tells a video with sound.
       {"sound listed",
-       std::to_string(console_lists_audio_stream("  Stream #0:0[0x1](und): Video: h264\r\n"
+       std::to_string(console_lists_audio_stream("Input #0, matroska,webm, from '1.mkv':\r\n"
+                                                 "  Duration: 00:00:01.00, start: 0.000000\r\n"
+                                                 "  Stream #0:0[0x1](und): Video: h264\r\n"
                                                  "  Stream #0:1[0x2](und): Audio: aac (LC), 44100 Hz\r\n")),
        "1"},
       {"picture only", std::to_string(console_lists_audio_stream("  Stream #0:0: Video: h264\r\n")), "0"},

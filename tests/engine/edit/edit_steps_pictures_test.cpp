@@ -202,7 +202,7 @@ TEST_F(PictureSteps, AnAnimatedRunThatWroteNoPictureIsFollowedByOneStillRunIntoT
   test_env::write_file(program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\037' \"$a\" >> '" + log +
                                     "'; done\nprintf '\\035' >> '" + log +
                                     "'\ncase \" $* \" in *' -ignore_loop '*)\n"
-                                    "  echo 'video:0kB audio:0kB subtitle:0kB other streams:0kB'; exit 0;;\nesac\n"
+                                    "  echo 'video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown'; exit 0;;\nesac\n"
                                     "exec '" QF_SYSTEM_FFMPEG "' \"$@\"\n");
   fs::permissions(program, fs::perms::owner_all);
 

@@ -115,23 +115,32 @@ TEST(MergeCommands, ThePartsLengthSoundAndRateComeFromTheConsole) {
       "    Metadata:\r\n      DURATION        : 00:00:02.823000000\r\n";
   EXPECT_DOUBLE_EQ(parse_video_seconds(probe), 2.803);
   // Without a tag of the video stream: the container's duration.
-  EXPECT_DOUBLE_EQ(parse_video_seconds("  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"
-                                       "  Stream #0:1: Audio: aac\r\n    DURATION : 00:00:09.000\r\n"),
+  EXPECT_DOUBLE_EQ(parse_video_seconds("Input #0, matroska,webm, from '1.mkv':\r\n"
+                                       "  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"
+                                       "  Stream #0:1: Audio: aac\r\n    Metadata:\r\n"
+                                       "      DURATION        : 00:00:09.000\r\n"),
+                   62.5);
+  // A title naming a duration is no tag of the stream.
+  EXPECT_DOUBLE_EQ(parse_video_seconds("Input #0, matroska,webm, from '1.mkv':\r\n"
+                                       "  Metadata:\r\n    title           : Video: DURATION: 00:00:01.00\r\n"
+                                       "  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"),
                    62.5);
   EXPECT_LT(parse_video_seconds("no such file"), 0);
 
-  const std::string reencode = "Input #0, mov,mp4\r\n  Stream #0:1(und): Audio: aac (LC), 48000 Hz, mono, fltp\r\n"
+  const std::string reencode = "Input #0, mov,mp4, from 'a.mp4':\r\n  Duration: 00:00:02.00, start: 0.000000\r\n"
+                               "  Stream #0:0(und): Audio: aac (LC), 48000 Hz, mono, fltp\r\n"
                                "Output #0, matroska, to '2.mkv':\r\n"
                                "  Stream #0:0: Video: h264 (libx264), yuv420p, 160x120, q=2-31, 30 fps\r\n"
                                "  Stream #0:1(und): Audio: vorbis (libvorbis), 44100 Hz, 5.1(side), fltp\r\n";
   EXPECT_EQ(parse_output_sound(reencode), (MergeSound{"44100", "5.1(side)"}));
-  EXPECT_TRUE(parse_output_sound("Output #0, matroska\r\n  Stream #0:0: Video: h264, 25 fps\r\n").empty());
+  EXPECT_TRUE(parse_output_sound("Output #0, matroska, to '2.mkv':\r\n  Stream #0:0: Video: h264, 25 fps\r\n").empty());
   EXPECT_TRUE(parse_output_sound("  Stream #0:1: Audio: aac, 48000 Hz, mono\r\n").empty());  // input only
 
   // The frame size of the written stream: a phone video's stored size stands in its
   // input line, the size it shows (turned by its rotation) in the output's.
   const std::string turned =
       "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\r\n"
+      "  Duration: 00:00:02.00, start: 0.000000, bitrate: 244 kb/s\r\n"
       "  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(progressive), 854x480 [SAR 1:1 DAR "
       "427:240], 232 kb/s, 25 fps, 25 tbr, 12800 tbn (default)\r\n"
       "    Side data:\r\n      displaymatrix: rotation of -90.00 degrees\r\n"
@@ -160,13 +169,21 @@ TEST(MergeCommands, ThePartsLengthSoundAndRateComeFromTheConsole) {
             " -i \"/t/2.mkv\" -y \"/t/2a.mkv\"");
 }
 
-TEST(MergeCommands, FrameRateComesFromTheFirstVideoStreamLine) {
-  EXPECT_EQ(parse_frame_rate("  Stream #0:0: Video: h264 (High), yuv420p(progressive), 160x120 [SAR 1:1 DAR 4:3], "
-                             "25 fps, 25 tbr, 1k tbn\r\n  Stream #0:0: Video: h264, yuv420p, 160x120, 30 fps\r\n"),
+TEST(MergeCommands, FrameRateComesFromTheVideoStreamOfTheInput) {
+  const std::string input = "Input #0, matroska,webm, from '1.mkv':\r\n  Duration: 00:00:02.00, start: 0.000000\r\n";
+  EXPECT_EQ(parse_frame_rate(input + "  Stream #0:0: Video: h264 (High), yuv420p(progressive), 160x120 [SAR 1:1 DAR 4:3], "
+                             "25 fps, 25 tbr, 1k tbn\r\nOutput #0, matroska, to '2.mkv':\r\n"
+                             "  Stream #0:0: Video: h264, yuv420p, 160x120, 30 fps\r\n"),
             "25");
-  EXPECT_EQ(parse_frame_rate("Video: h264, yuv420p, 1280x720, 29.97 fps, 29.97 tbr\r\n"), "29.97");
-  EXPECT_EQ(parse_frame_rate("Video: h264, yuv420p, 1280x720, 1k fps\r\n"), "");
-  EXPECT_EQ(parse_frame_rate("Video: h264, yuv420p, 1280x720\r\n  Audio: aac, 25 fps\r\n"), "");
+  EXPECT_EQ(parse_frame_rate(input + "  Stream #0:0: Video: h264, yuv420p, 1280x720, 29.97 fps, 29.97 tbr\r\n"), "29.97");
+  EXPECT_EQ(parse_frame_rate(input + "  Stream #0:0: Video: h264, yuv420p, 1280x720, 1k fps\r\n"), "");
+  EXPECT_EQ(parse_frame_rate(input + "  Stream #0:0: Video: h264, yuv420p, 1280x720\r\n  Stream #0:1: Audio: aac, 25 fps\r\n"), "");
+  // A title imitating a stream line is no stream.
+  EXPECT_EQ(parse_frame_rate("Input #0, matroska,webm, from '1.mkv':\r\n  Metadata:\r\n"
+                             "    title           : Stream #0:0: Video: h264, yuv420p, 960x720, 5 fps\r\n"
+                             "  Duration: 00:00:02.00, start: 0.000000\r\n"
+                             "  Stream #0:0: Video: h264, yuv420p, 320x240, 25 fps\r\n"),
+            "25");
   EXPECT_EQ(parse_frame_rate("no stream"), "");
 }
 

@@ -11,6 +11,8 @@
 
 #include "engine/merge/merge_pair.h"
 #include "tests/engine/merge/merge_job_fixture.h"
+#include "tests/support/crafted_metadata.h"
+#include "tests/support/media_checks.h"
 
 namespace fs = std::filesystem;
 using test_env::read_file;
@@ -49,6 +51,33 @@ TEST_F(MergeJob, OnePairIsJoinedAtTheFirstPartsFrameSize) {
   EXPECT_EQ(gui().cell(at("merge_list1"), 0, 2), "00:00:02");
   EXPECT_EQ(gui().cell(at("merge_list2"), 0, 2), "00:00:01");
   expect_page_restored();
+}
+
+// A first part whose title, stream titles and handler names read like the converter's
+// lines ("960x720 ... 5 fps", "Duration: 00:00:04.00"): the pair takes the part's own
+// frame size and rate, and the list shows its own duration.
+TEST_F(MergeJob, AFirstPartWhoseMetadataImitatesTheConsoleGivesThePairItsOwnSizeAndRate) {
+  const std::string first = dir / "first.mp4";
+  ASSERT_TRUE(test_env::copy_with_console_lookalikes(make_clip("plain.mp4", "320x240", 2), first));
+  const std::string second = make_clip("second.mp4", "160x120", 2);
+  choose_format("merge_format_mkv_radio");
+  for (const bool transition : {false, true}) {
+    SCOPED_TRACE(transition ? "transition" : "joined");
+    gui().clear_rows(at("merge_list1"));
+    gui().clear_rows(at("merge_list2"));
+    add_row("merge_list1", first);
+    add_row("merge_list2", second);
+    set_output_count(1);
+    gui().set_checked(at("merge_transition_check"), transition);
+    ASSERT_TRUE(run_job());
+    const std::string output = out + "/1_1_first.mkv";
+    EXPECT_EQ(test_env::decoded_frame_sizes(output), (std::vector<std::string>{"320x240"}));
+    EXPECT_EQ(test_env::stream_entry(output, "v:0", "r_frame_rate"), "25/1");
+    EXPECT_EQ(frame_count(output), transition ? 75 : 100);
+    EXPECT_EQ(gui().cell(at("merge_list1"), 0, 2), "00:00:02");
+    EXPECT_EQ(text("file_progress_label"), "100 %");
+    std::filesystem::remove(output);
+  }
 }
 
 TEST_F(MergeJob, ATransitionReplacesTheJointAndAnMp4GetsItsCover) {
