@@ -11,8 +11,9 @@
 // lines (each converter started with posix_spawn in the converter's folder, output to
 // /dev/null, waited for with waitpid; a concat list is written back before the line
 // that reads it, and an output left by the round before is deleted first, as the job's
-// emptied work folders have none). The job's runs that write nothing (duration probes)
-// are not in the loop: they are the job's own cost, like its waits and copies.
+// emptied work folders have none). The job's runs that write nothing (probes, and the
+// read-back of each written output) are not in the loop: they are the job's own cost,
+// like its waits and copies.
 // For each round it prints both wall times, their ratio (job / loop) and this program's
 // own CPU time during the job (getrusage RUSAGE_SELF: the converters' time is not in
 // it). Everything it made is deleted at the end.
@@ -49,8 +50,11 @@ namespace fs = std::filesystem;
 struct LoggedRun {
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> files;
-  // A run whose last arguments are "-i" and a path writes nothing: a probe.
-  bool writes_output() const { return arguments.size() < 2 || arguments[arguments.size() - 2] != "-i"; }
+  // A run whose last arguments are "-i" and a path writes nothing (a probe), nor does
+  // one whose output is "-" (a read-back into the null muxer).
+  bool writes_output() const {
+    return arguments.size() < 2 || (arguments[arguments.size() - 2] != "-i" && arguments.back() != "-");
+  }
 };
 
 // The converter that logs: a shell script in place of bin/ffmpeg.
