@@ -132,3 +132,29 @@ TEST_F(MergeSound, AFileWithoutAPictureIsNoPart) {
   EXPECT_EQ(test_env::count_video_frames(output), 125);
   EXPECT_EQ(merge_sync::beep_times(output).size(), 2u);
 }
+
+// A side joined whole from a silent and a sounded file keeps each file's sound under its
+// picture too, also when its first file is the silent one.
+TEST_F(MergeSound, AListJoinedWholeKeepsEachFilesSound) {
+  add_row("merge_list1", silent);
+  add_row("merge_list1", sounded);
+  add_row("merge_list2", silent_too);
+  add_row("merge_list2", mono);
+  gui().set_checked(at("merge_all_source1_check"), true);
+  gui().set_checked(at("merge_all_source2_check"), true);
+  set_output_count(1);
+  choose_format("merge_format_mkv_radio");
+  ASSERT_TRUE(run_job());
+  expect_page_restored();
+  const std::string output = out + "/1_1_silent.mkv";
+  EXPECT_EQ(test_env::count_video_frames(output), 300);
+  const std::vector<double> flashes = merge_sync::flash_times(output);
+  ASSERT_EQ(flashes.size(), 4u);
+  for (std::size_t k = 0; k < flashes.size(); ++k) EXPECT_NEAR(flashes[k], 1.6 + 3.0 * k, 0.1) << k;
+  // The second and the fourth file had sound.
+  const std::vector<double> beeps = merge_sync::beep_times(output);
+  ASSERT_EQ(beeps.size(), 2u) << testing::PrintToString(beeps);
+  EXPECT_NEAR(beeps[0], flashes[1], 0.04);
+  EXPECT_NEAR(beeps[1], flashes[3], 0.04);
+  EXPECT_NEAR(sound_seconds(output), 12.0, 0.2);
+}
