@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
   install_real_converter(run);
   const std::vector<LoggedRun> runs = read_log(log);
   const auto loop_lines = std::count_if(runs.begin(), runs.end(), [](const LoggedRun& r) { return r.writes_output(); });
-  std::printf("%d pairs: the job ran the converter %zu times, %ld of them writing a file (the loop), %ld probes\n",
+  std::printf("%d pairs: the job ran the converter %zu times, %ld of them writing a file (the loop), %ld only "
+              "reading (probes, read-backs)\n",
               outputs, runs.size(), static_cast<long>(loop_lines), static_cast<long>(runs.size() - loop_lines));
 
   std::printf("\n%5s %6s %8s %8s %7s %12s\n", "round", "first", "job s", "loop s", "ratio", "own CPU ms");

@@ -158,3 +158,28 @@ TEST_F(MergeSound, AListJoinedWholeKeepsEachFilesSound) {
   EXPECT_NEAR(beeps[1], flashes[3], 0.04);
   EXPECT_NEAR(sound_seconds(output), 12.0, 0.2);
 }
+
+// A first part that ends inside the transition's second (2.8 s: the transition starts
+// at 2 s) is cut short in picture and sound alike: the second part still starts at the
+// transition's start, its sound with it.
+TEST_F(MergeSound, AFirstPartEndingInsideTheTransitionKeepsTheSecondInStep) {
+  const std::string short_first = dir / "short.mp4";
+  ASSERT_TRUE(merge_sync::make_sync_clip(short_first, {.seconds = 2.8}));
+  add_row("merge_list1", short_first);
+  add_row("merge_list2", mono);
+  set_output_count(1);
+  choose_format("merge_format_mkv_radio");
+  gui().set_checked(at("merge_transition_check"), true);
+  gui().set_selected_index(at("merge_transition_combo"), 1);
+  ASSERT_TRUE(run_job());
+  expect_page_restored();
+  const std::string output = out + "/1_1_short.mkv";
+  EXPECT_EQ(test_env::count_video_frames(output), 125);
+  const std::vector<double> flashes = merge_sync::flash_times(output);
+  const std::vector<double> beeps = merge_sync::beep_times(output);
+  ASSERT_EQ(flashes.size(), 2u);
+  ASSERT_EQ(beeps.size(), 2u) << testing::PrintToString(beeps);
+  EXPECT_NEAR(flashes[1], 3.6, 0.01);
+  for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(beeps[k], flashes[k], 0.04) << k;
+  EXPECT_NEAR(sound_seconds(output), 5.0, 0.1);
+}
