@@ -11,8 +11,9 @@
 // lines (each converter started with posix_spawn in the converter's folder, output to
 // /dev/null, waited for with waitpid; a concat list is written back before the line
 // that reads it, and an output left by the round before is deleted first, as the job's
-// emptied work folders have none). The job's runs that write nothing (duration probes)
-// are not in the loop: they are the job's own cost, like its waits and copies.
+// emptied work folders have none). The job's runs that write nothing (probes, and the
+// read-back of each written output) are not in the loop: they are the job's own cost,
+// like its waits and copies.
 // For each round it prints both wall times, their ratio (job / loop) and this program's
 // own CPU time during the job (getrusage RUSAGE_SELF: the converters' time is not in
 // it). Everything it made is deleted at the end.
@@ -50,8 +51,11 @@ namespace fs = std::filesystem;
 struct LoggedRun {
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> files;
-  // A run whose last arguments are "-i" and a path writes nothing: a probe.
-  bool writes_output() const { return arguments.size() < 2 || arguments[arguments.size() - 2] != "-i"; }
+  // A run whose last arguments are "-i" and a path writes nothing (a probe), nor does
+  // one whose output is "-" (a read-back into the null muxer).
+  bool writes_output() const {
+    return arguments.size() < 2 || (arguments[arguments.size() - 2] != "-i" && arguments.back() != "-");
+  }
 };
 
 // The converter that logs: a shell script in place of bin/ffmpeg.
@@ -196,7 +200,8 @@ int main(int argc, char** argv) {
   install_real_converter(run);
   const std::vector<LoggedRun> runs = read_log(log);
   const auto loop_lines = std::count_if(runs.begin(), runs.end(), [](const LoggedRun& r) { return r.writes_output(); });
-  std::printf("%d pairs: the job ran the converter %zu times, %ld of them writing a file (the loop), %ld probes\n",
+  std::printf("%d pairs: the job ran the converter %zu times, %ld of them writing a file (the loop), %ld only "
+              "reading (probes, read-backs)\n",
               outputs, runs.size(), static_cast<long>(loop_lines), static_cast<long>(runs.size() - loop_lines));
 
   std::printf("\n%5s %6s %8s %8s %7s %12s\n", "round", "first", "job s", "loop s", "ratio", "own CPU ms");

@@ -101,8 +101,22 @@ std::string merge_match_command(const std::string& global, const std::string& pa
   }
   // The fps filter, not "-r": it ends the part at its own length (-r adds a frame).
   if (is_plain_decimal(match.frame_rate)) video.push_back("fps=" + match.frame_rate);
-  std::string options;
-  for (std::size_t k = 0; k < video.size(); ++k) options += (k == 0 ? " -vf " : ",") + video[k];
+  std::string video_options;
+  for (std::size_t k = 0; k < video.size(); ++k) video_options += (k == 0 ? " -vf " : ",") + video[k];
+
+  const std::string silence_layout = filter_layout_name(match.silence.channel_layout);
+  if (is_digits(match.silence.sample_rate) && !silence_layout.empty()) {
+    // The picture copied unless it is filtered; the silence generated until the picture ends.
+    const std::string silence = " -f lavfi -i anullsrc=r=" + match.silence.sample_rate + ":cl=" + silence_layout;
+    return CommandText()
+        .text(global + " -i ")
+        .path(part)
+        .text(silence + " -map 0:v -map 1:a" + (video.empty() ? std::string(" -vcodec copy") : video_options) +
+              " -shortest -y ")
+        .path(output)
+        .str();
+  }
+  std::string options = video_options;
   const std::string layout = filter_layout_name(match.sound.channel_layout);
   if (is_digits(match.sound.sample_rate) && !layout.empty()) {
     options += " -af aformat=sample_rates=" + match.sound.sample_rate + ":channel_layouts=" + layout;
@@ -132,8 +146,18 @@ std::string merge_concat_list_text(const std::vector<std::string>& files, bool l
   return text;
 }
 
-std::string merge_audio_command(const std::string& global, const std::string& joined, const std::string& mp3) {
-  return CommandText().text(global + " -i ").path(joined).text(" -f mp3 -y ").path(mp3).str();
+std::string merge_transition_sound_command(const std::string& global, const std::string& first,
+                                           const std::string& second, int offset, const std::string& mp3) {
+  const std::string end = std::to_string(offset + 1);
+  return CommandText()
+      .text(global + " -i ")
+      .path(first)
+      .text(" -i ")
+      .path(second)
+      .text(" -filter_complex [0:a]atrim=end=" + end + ",apad=whole_dur=" + end +
+            "[a];[a][1:a]acrossfade=d=1 -f mp3 -y ")
+      .path(mp3)
+      .str();
 }
 
 int merge_transition_offset(int first_part_seconds) { return std::max(first_part_seconds - 1, 0); }
@@ -175,7 +199,11 @@ std::string merge_mux_command(const std::string& global, const std::string& vide
 }
 
 std::string merge_final_copy_command(const std::string& global, const std::string& joined, const std::string& output) {
-  return CommandText().text(global + " -i ").path(joined).text(" -vcodec copy -y ").path(output).str();
+  return CommandText().text(global + " -i ").path(joined).text(" -vcodec copy -n ").path(output).str();
+}
+
+std::string merge_read_back_command(const std::string& global, const std::string& output) {
+  return CommandText().text(global + " -i ").path(output).text(" -map 0 -c copy -f null -").str();
 }
 
 std::string merge_cover_frame_command(const std::string& video, const std::string& picture) {
@@ -215,6 +243,43 @@ MergeSound parse_output_sound(const std::string& console_text) {
     return {stream.sample_rate, stream.channel_layout};
   }
   return {};
+}
+
+bool console_wrote_picture(const std::string& console_text) {
+  const ConsoleRecords records = read_console(console_text);
+  const ConsoleListing* output = records.find(ConsoleFile::output, 0);
+  if (!output || records.final_report.video_kib == 0) return false;
+  const ConsoleStream* video = main_video_stream(output->streams);
+  return video && !video->attached_picture;
+}
+
+bool console_wrote_sound(const std::string& console_text) {
+  return count_streams(console_streams(console_text, ConsoleFile::output), "Audio") > 0;
+}
+
+bool console_reports_write_error(const std::string& console_text) {
+  for (const char* marker : {"Error writing trailer of ", "Error closing file "}) {
+    for (std::size_t at = console_text.find(marker); at != std::string::npos; at = console_text.find(marker, at + 1)) {
+      if (at == 0 || console_text[at - 1] == '\n' || console_text[at - 1] == '\r') return true;
+    }
+  }
+  return false;
+}
+
+MergeFileLengths parse_file_lengths(const std::string& console_text) {
+  MergeFileLengths lengths;
+  const ConsoleRecords records = read_console(console_text);
+  const ConsoleListing* input = records.find(ConsoleFile::input, records.first_input);
+  if (!input) return lengths;
+  lengths.whole = clock_text_seconds(input->duration_line);
+  // The tracks' own lengths, which the Matroska muxer writes as their DURATION tags.
+  for (const ConsoleStream& stream : input->streams) {
+    double& seconds = stream.kind == "Video" ? lengths.picture : lengths.sound;
+    if ((stream.kind == "Video" || stream.kind == "Audio") && seconds < 0) {
+      seconds = clock_text_seconds(stream.tag("DURATION"));
+    }
+  }
+  return lengths;
 }
 
 double parse_video_seconds(const std::string& console_text) {

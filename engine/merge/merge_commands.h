@@ -48,6 +48,10 @@ struct MergeSound {
   friend bool operator==(const MergeSound&, const MergeSound&) = default;
 };
 
+// The silence a first part without sound gets, and so the sound every later part of its
+// pairs is brought to.
+inline const MergeSound merge_silence_sound{"48000", "stereo"};
+
 // What a part is brought to before it is joined to the first part by stream copy. The
 // concat list copies the packets of every file under the first file's stream
 // parameters, so a part whose sound differs in sample rate or channels would join as
@@ -57,15 +61,21 @@ struct MergePartMatch {
   bool scale = false;      // to width x height (square pixels)
   int width = 0;
   int height = 0;
-  MergeSound sound;        // "" parts: the sound stays as it is
-  std::string frame_rate;  // "": the frame rate stays
-  bool needed() const { return scale || !sound.empty() || !frame_rate.empty(); }
+  MergeSound sound{};        // "" parts: the sound stays as it is
+  std::string frame_rate{};  // "": the frame rate stays
+  // A part without sound: silence of its length in this sound takes the place of the
+  // sound, so that the join keeps every later part's sound where its picture is.
+  MergeSound silence{};
+  bool needed() const { return scale || !sound.empty() || !frame_rate.empty() || !silence.empty(); }
 };
 
 // G -i "part" [-vf <the scale and pad of merge_scale_command>[,fps=F] or -vf fps=F]
-// [-af aformat=sample_rates=R:channel_layouts=L] -y "output". Without sound and frame rate it is `merge_scale_command`. A sound
-// or frame rate that is not plain converter text (digits; a layout name of letters,
-// digits and ".()+-_"; "N channels" is written "Nc") is left out.
+// [-af aformat=sample_rates=R:channel_layouts=L] -y "output". Without sound and frame
+// rate it is `merge_scale_command`. With silence the sound is made instead: G -i "part"
+// -f lavfi -i anullsrc=r=R:cl=L -map 0:v -map 1:a, the picture's -vf as above or,
+// without one, -vcodec copy, then -shortest -y "output" (the silence ends with the
+// picture). A sound, silence or frame rate that is not plain converter text (digits; a
+// layout name of letters, digits and ".()+-_"; "N channels" is written "Nc") is left out.
 std::string merge_match_command(const std::string& global, const std::string& part, const std::string& output,
                                 const MergePartMatch& match);
 
@@ -83,8 +93,15 @@ std::string merge_concat_list_line(const std::string& path);
 // "" when a line cannot be written.
 std::string merge_concat_list_text(const std::vector<std::string>& files, bool last_line_end);
 
-// G -i "joined" -f mp3 -y "mp3": the joined sound.
-std::string merge_audio_command(const std::string& global, const std::string& joined, const std::string& mp3);
+// G -i "first" -i "second" -filter_complex [0:a]atrim=end=E,apad=whole_dur=E[a];[a][1:a]acrossfade=d=1
+// -f mp3 -y "mp3", E being `offset` + 1: the sound of a pair with a transition. The two
+// parts' sounds cross-fade over the second in which their pictures do ("xfade" at
+// `offset`), so the second part's sound keeps its place under its picture and the sound
+// ends with the picture. The first part's sound is cut at the transition's end, or
+// filled with silence up to it when the part ends earlier ("xfade" then goes on with the
+// second part's picture at the same place).
+std::string merge_transition_sound_command(const std::string& global, const std::string& first,
+                                           const std::string& second, int offset, const std::string& mp3);
 
 // The transition's start in the first part: whole seconds of the first part minus the
 // transition's one second, never below 0. The transition must lie inside the first
@@ -111,8 +128,14 @@ std::string merge_silent_video_command(const std::string& global, const std::str
 std::string merge_mux_command(const std::string& global, const std::string& video, const std::string& audio,
                               const std::string& output);
 
-// G -i "joined" -vcodec copy -y "output": the pair's result into the output folder.
+// G -i "joined" -vcodec copy -n "output": the pair's result into the output folder. The
+// output's name was free when it was chosen; "-n" leaves a file that appeared there
+// since untouched (the converter then fails).
 std::string merge_final_copy_command(const std::string& global, const std::string& joined, const std::string& output);
+
+// G -i "output" -map 0 -c copy -f null -: every packet of a written output read back,
+// nothing written; its console lists the file and ends with the time it reached.
+std::string merge_read_back_command(const std::string& global, const std::string& output);
 
 // -ss 1 -i "video" -frames:v 1 -f image2 -y "picture": the frame at one second. The
 // image2 muxer refuses a second frame for one file name, so one frame is asked for.
@@ -144,10 +167,33 @@ FrameSize parse_output_frame_size(const std::string& console_text);
 // 48000 and mono. Empty when there is none.
 MergeSound parse_output_sound(const std::string& console_text);
 
-// The length in seconds of the video stream of a Matroska file, from the console text
-// of the converter reading it (its first input): the stream's DURATION tag, which the
-// Matroska muxer writes ("00:00:02.800000000"), else the input's "Duration: 00:00:02.80".
-// Negative when neither is there.
+// True when the output a command wrote has a picture: its console lists a video stream of
+// "Output #0" that is not an attached picture (a song's cover is none), and the
+// statistics line does not tell that no picture was written ("video:0kB").
+bool console_wrote_picture(const std::string& console_text);
+
+// True when the output a command wrote has a sound stream ("Output #0" lists one).
+bool console_wrote_sound(const std::string& console_text);
+
+// True when the converter reports that it could not finish writing its output ("Error
+// writing trailer of ...", "Error closing file ...", as on a full disk), which it does
+// and still exits 0.
+bool console_reports_write_error(const std::string& console_text);
+
+// The lengths in seconds the console text of the converter reading one file lists: the
+// whole file's ("Duration: "), and, where the container lists them per stream
+// (Matroska's DURATION tags), its first picture's and first sound's. Negative where
+// the text lists none.
+struct MergeFileLengths {
+  double whole = -1;
+  double picture = -1;
+  double sound = -1;
+};
+MergeFileLengths parse_file_lengths(const std::string& console_text);
+
+// The length in seconds of the first video stream of a Matroska file, from the console
+// text of the converter reading it: the stream's DURATION tag ("00:00:02.800000000"),
+// else the container's "Duration: 00:00:02.80". Negative when neither is there.
 double parse_video_seconds(const std::string& console_text);
 
 // The transition's start in a first part whose picture lasts `video_seconds`, with

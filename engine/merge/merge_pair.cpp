@@ -1,6 +1,7 @@
 #include "engine/merge/merge_pair.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/common/globals.h"
 #include "engine/common/text_helpers.h"
 #include "engine/common/transition_table.h"
+#include "engine/converter/console_streams.h"
 #include "engine/converter/converter_runner.h"
 #include "engine/converter/job_progress.h"
 #include "engine/converter/media_probes.h"
@@ -39,9 +41,23 @@ bool run_step(const std::string& command, const std::string& output) {
   return run_merge_command(command) == 0 && file_has_content(output);
 }
 
-// True when the converter reads a duration from `path`: an exit 0 and a file that is
-// not empty do not yet make it a video.
-bool readable_media(const std::string& path) { return !probe_duration(path).empty(); }
+// True when the converter reads `path` back whole (see `merge_output_reads_back_whole`):
+// an exit 0 and a file that is not empty do not yet make it a whole video.
+bool reads_back_whole(const std::string& path, const MergeOutputExpectation& expected) {
+  const std::string command = merge_read_back_command(ffmpeg_global_options.get(), path);
+  if (command.empty()) return false;
+  int exit_status = -1;
+  std::string console;
+  run_console_capture(ffmpeg_exe_path.get(), command, nullptr, nullptr, &console, &exit_status);
+  return exit_status == 0 && merge_output_reads_back_whole(console, expected);
+}
+
+// Removes what a failed step left at `output`, which was free before the step: never a
+// file that was there before, nor one that appeared meanwhile (the converter, told not
+// to overwrite, then says it already exists).
+void remove_unfinished_output(const std::string& output, const std::string& console) {
+  if (console.find("' already exists. Exiting.") == std::string::npos) delete_file(output);
+}
 
 // The transition's offset in the first part: the converter reads the part, and its
 // picture's length and frame rate decide (see `merge_transition_offset`).
@@ -66,7 +82,7 @@ bool is_listed_source(const std::string& path, const MergeJobState& state) {
 
 // The final stream copy into the output folder, with the percentage of the joined
 // file's duration, which the copy lists as its input; "100 %" is left to the check of
-// the written file.
+// the written file. A copy that fails leaves nothing at `output`.
 bool copy_into_output(const std::string& joined, const std::string& output) {
   const std::string command = merge_final_copy_command(ffmpeg_global_options.get(), joined, output);
   if (command.empty()) return false;
@@ -76,7 +92,11 @@ bool copy_into_output(const std::string& joined, const std::string& output) {
   run.chunk_seen = file_progress_chunk;
   const ConverterRunResult result = run_converter(ffmpeg_exe_path.get(), command, run);
   ffmpeg_output.set(result.console_text);
-  return result.exit_status == 0 && file_has_content(output);
+  if (result.exit_status == 0 && file_has_content(output) && !console_reports_write_error(result.console_text)) {
+    return true;
+  }
+  remove_unfinished_output(output, result.console_text);
+  return false;
 }
 
 // The cover output of an mp4 with a transition.
@@ -91,14 +111,18 @@ bool make_cover_output(const PairDisplay& display, const std::string& base, cons
     return false;
   }
   display.show(50, "50%");
-  return copy_file(base + "1.mp4", output, false) && file_has_content(output);
+  // Never onto a file that appeared at the output's name meanwhile; a copy that fails
+  // half-way removes what it wrote.
+  return copy_file(base + "1.mp4", output, true) && file_has_content(output);
 }
 
 // Everything of the pair but the removal of its folder and the read-back of its
-// output; true when the output was written, with `output` and the label that tells
-// success then set. The display has the pair's result when it returns false.
+// output; true when the output was written, with `output`, the label that tells
+// success and what the read-back must find then set. The display has the pair's
+// result when it returns false.
 bool make_output(MergeJobState& state, const MergePart& first, const MergePart& second, int i, int j,
-                 const PairDisplay& display, std::string& written, std::string& success_label) {
+                 const PairDisplay& display, std::string& written, std::string& success_label,
+                 MergeOutputExpectation& expected) {
   GuiModel& model = gui();
   const WindowToken window = state.window;
   const std::string format = output_format.get();
@@ -107,8 +131,8 @@ bool make_output(MergeJobState& state, const MergePart& first, const MergePart& 
     display.fail(merge_status_unusable_path);
     return false;
   }
-  const std::string output = merge_output_path(folder, i, j, state.title, format);
-  if (is_listed_source(output, state)) {
+  const std::string named = merge_output_path(folder, i, j, state.title, format);
+  if (is_listed_source(named, state)) {
     display.fail(merge_status_output_is_source);
     return false;
   }
@@ -116,6 +140,10 @@ bool make_output(MergeJobState& state, const MergePart& first, const MergePart& 
     display.fail(merge_status_failed);
     return false;
   }
+  // A file already at the name keeps it; the output takes the next free number.
+  const std::string output = state.output_names.claim(named, [](const std::string& path) { return path_exists(path); });
+  expected.sound = first.had_sound || second.had_sound;
+  expected.seconds = first.seconds < 0 || second.seconds < 0 ? -1 : first.seconds + second.seconds;
 
   const std::string& t2 = state.pair_folder;
   const std::string base = t2 + merge_pair_work_name(second.work_name, t2);
@@ -141,12 +169,14 @@ bool make_output(MergeJobState& state, const MergePart& first, const MergePart& 
     // Both parts at the first part's frame rate when the rates may differ.
     const bool same_rates = first.uniform_rate && second.uniform_rate && first.frame_rate == second.frame_rate;
     const std::string filter = merge_transition_filter(transition, offset, same_rates ? "" : first.frame_rate);
-    const bool made = run_step(merge_audio_command(global, joined, sound), sound) &&
-                      run_merge_command_with_progress(
-                          merge_transition_command(global, first.file, second.file, filter, faded), false,
-                          ProgressTotal::all_inputs) == 0 &&
-                      file_has_content(faded) &&
-                      run_step(merge_silent_video_command(global, faded, silent), silent);
+    // The picture lasts from the first part's start to the transition's, then the
+    // whole second part.
+    if (expected.seconds >= 0) expected.seconds = offset + second.seconds;
+    const bool made =
+        run_step(merge_transition_sound_command(global, first.file, second.file, offset, sound), sound) &&
+        run_merge_command_with_progress(merge_transition_command(global, first.file, second.file, filter, faded),
+                                        false, ProgressTotal::all_inputs) == 0 &&
+        file_has_content(faded) && run_step(merge_silent_video_command(global, faded, silent), silent);
     if (!made) {
       display.fail(merge_status_failed);
       return false;
@@ -183,17 +213,39 @@ std::string merge_pair_work_name(const std::string& stem, const std::string& pai
   return name;
 }
 
-MergePairVerdict::MergePairVerdict(WindowToken window, const std::string& output, std::string success_label)
+bool merge_output_reads_back_whole(const std::string& console_text, const MergeOutputExpectation& expected) {
+  const std::vector<ConsoleStream> streams = console_streams(console_text, ConsoleFile::input);
+  const bool picture = std::any_of(streams.begin(), streams.end(), [](const ConsoleStream& stream) {
+    return stream.kind == "Video" && !stream.attached_picture;
+  });
+  if (!picture || (expected.sound && count_streams(streams, "Audio") == 0)) return false;
+  const MergeFileLengths lengths = parse_file_lengths(console_text);
+  if (lengths.whole < 0) return false;
+  // Every packet was read: up to the end the listing gives, or the expected one.
+  const ConsoleFinalReport read = console_final_report(console_text);
+  if (!read.found || read.seconds < 0 || read.seconds < lengths.whole - merge_length_tolerance) return false;
+  if (expected.seconds < 0) return true;
+  const double shortest = expected.seconds - merge_length_tolerance;
+  return std::abs(lengths.whole - expected.seconds) <= merge_length_tolerance && read.seconds >= shortest &&
+         (lengths.picture < 0 || lengths.picture >= shortest) && (lengths.sound < 0 || lengths.sound >= shortest);
+}
+
+MergePairVerdict::MergePairVerdict(WindowToken window, const std::string& output, std::string success_label,
+                                   const MergeOutputExpectation& expected)
     : window_(window),
+      output_(output),
+      written_(file_stamp(output)),
       success_label_(std::move(success_label)),
-      readable_(std::async(std::launch::async, [output] { return readable_media(output); })) {}
+      whole_(std::async(std::launch::async, [output, expected] { return reads_back_whole(output, expected); })) {}
 
 MergePairVerdict& MergePairVerdict::operator=(MergePairVerdict&& other) {
   if (this != &other) {
     show();
     window_ = other.window_;
+    output_ = std::move(other.output_);
+    written_ = std::move(other.written_);
     success_label_ = std::move(other.success_label_);
-    readable_ = std::move(other.readable_);
+    whole_ = std::move(other.whole_);
     failed_ = std::exchange(other.failed_, false);
   }
   return *this;
@@ -209,12 +261,14 @@ MergePairVerdict MergePairVerdict::failure() {
 
 MergePairVerdict::Result MergePairVerdict::show() {
   if (std::exchange(failed_, false)) return Result::failed;
-  if (!readable_.valid()) return Result::none;
+  if (!whole_.valid()) return Result::none;
   const PairDisplay display(window_);
-  if (readable_.get()) {
+  if (whole_.get()) {
     display.show(100, success_label_);
     return Result::written;
   }
+  // The pair wrote it: removed unless something changed it since.
+  if (written_ && file_stamp(output_) == written_) delete_file(output_);
   display.fail(merge_status_failed);
   return Result::failed;
 }
@@ -222,8 +276,10 @@ MergePairVerdict::Result MergePairVerdict::show() {
 MergePairVerdict make_merge_pair_output(MergeJobState& state, const MergePart& first, const MergePart& second,
                                         int i, int j) {
   std::string output, success_label;
-  const bool written = make_output(state, first, second, i, j, PairDisplay(state.window), output, success_label);
+  MergeOutputExpectation expected;
+  const bool written =
+      make_output(state, first, second, i, j, PairDisplay(state.window), output, success_label, expected);
   remove_merge_work_folder(state.pair_folder, run_folder.get(), state.listed_sources);
   if (!written) return MergePairVerdict::failure();
-  return MergePairVerdict(state.window, output, success_label);
+  return MergePairVerdict(state.window, output, success_label, expected);
 }

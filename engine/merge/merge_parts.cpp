@@ -20,15 +20,18 @@ struct PartFile {
   FrameSize size;
   std::string frame_rate;
   MergeSound sound;
+  bool has_sound = false;
   std::string duration;  // of the source, as the duration probe gives it
-  bool made = false;
+  double seconds = -1;   // of the source; negative when unknown
+  bool made = false;     // written, with a picture
 };
 
 // Re-encodes `source` into `part` and reads from the console text the part's frame
 // size (the merge job's rule on the written stream, so a rotated source gives the size
-// it shows, not the size it stores), the frame rate, and the source's duration: the
-// re-encode has the source as its first input and prints its duration as the duration
-// probe would, so the source is not run a second time for it.
+// it shows, not the size it stores), the frame rate, its sound, whether it has a
+// picture, and the source's duration: the re-encode has the source as its first input
+// and prints its duration as the duration probe would, so the source is not run a
+// second time for it.
 PartFile reencode(const std::string& source, const std::string& part) {
   PartFile result;
   result.file = part;
@@ -39,7 +42,9 @@ PartFile reencode(const std::string& source, const std::string& part) {
   result.size = parse_output_frame_size(console);
   result.frame_rate = parse_frame_rate(console);
   result.sound = parse_output_sound(console);
-  result.made = exit_status == 0 && file_has_content(part);
+  result.has_sound = console_wrote_sound(console);
+  result.seconds = command.empty() ? -1 : parse_video_seconds(console);
+  result.made = exit_status == 0 && file_has_content(part) && console_wrote_picture(console);
   return result;
 }
 
@@ -73,6 +78,23 @@ std::string join_side(const std::string& folder, const std::vector<std::string>&
   if (files.empty() || text.empty() || !replace_file_contents(list, text)) return {};
   const int exit_status = run_merge_command(merge_concat_command(ffmpeg_global_options.get(), list, output));
   return exit_status == 0 && file_has_content(output) ? output : std::string();
+}
+
+// The silence a file without sound of a part joined to `first` gets.
+MergeSound silence_after(const MergePart& first) { return first.sound.empty() ? merge_silence_sound : first.sound; }
+
+// Counts `file` into the part's sound and length.
+void add_file(MergePart& part, const PartFile& file) {
+  part.had_sound = part.had_sound || file.has_sound;
+  part.seconds = part.seconds < 0 || file.seconds < 0 ? -1 : part.seconds + file.seconds;
+}
+
+// The first file of a first side: `file` itself, or, without sound, its copy with
+// silence in `matched`; "" when that could not be made. Sets the side's sound.
+std::string first_file_with_sound(MergePart& part, const PartFile& file, const std::string& matched) {
+  part.sound = file.has_sound ? file.sound : merge_silence_sound;
+  if (file.has_sound) return file.file;
+  return bring_to(file.file, matched, MergePartMatch{.silence = part.sound}) ? matched : std::string();
 }
 
 std::string source_of(const MergeJobState& state, const char* list, RowId row) {
@@ -121,12 +143,13 @@ MergePart make_first_merge_part(MergeJobState& state, int i, bool whole_list) {
     const std::string source = source_of(state, "merge_list1", row);
     if (title_from_here) state.title = file_name_from_path(source);
     part.work_name = file_name_from_path(source);
-    const PartFile file = reencode(source, state.first_folder + std::to_string(i) + ".mkv");
+    const std::string number = state.first_folder + std::to_string(i);
+    const PartFile file = reencode(source, number + ".mkv");
     model.set_cell_by_id(list, row, duration_column, file.duration);
     part.size = file.size;
     part.frame_rate = file.frame_rate;
-    part.sound = file.sound;
-    if (file.made) part.file = file.file;
+    add_file(part, file);
+    if (file.made) part.file = first_file_with_sound(part, file, number + "a.mkv");
     return part;
   }
 
@@ -139,16 +162,19 @@ MergePart make_first_merge_part(MergeJobState& state, int i, bool whole_list) {
     const std::string number = state.first_folder + std::to_string(k);
     const PartFile file = reencode(source, number + ".mkv");
     model.set_cell_by_id(list, row, duration_column, file.duration);
+    add_file(part, file);
     if (k == 1) {
       note_rate(part, file.frame_rate, true);
       part.size = file.size;
-      part.sound = file.sound;
       if (!file.made) return part;
-      files.push_back(file.file);
+      const std::string first = first_file_with_sound(part, file, number + "a.mkv");
+      if (first.empty()) return part;
+      files.push_back(first);
       continue;
     }
     // Every file after the first is scaled, whatever its size.
-    const MergePartMatch match = match_to_first(file, part, true);
+    MergePartMatch match = match_to_first(file, part, true);
+    if (!file.has_sound) match.silence = silence_after(part);
     note_rate(part, match.frame_rate.empty() ? file.frame_rate : match.frame_rate, false);
     if (!file.made || !bring_to(file.file, number + "a.mkv", match)) return part;
     files.push_back(number + "a.mkv");
@@ -174,7 +200,9 @@ MergePart make_second_merge_part(MergeJobState& state, int j, bool whole_list, c
     if (!keep_duration || model.cell_by_id(list, row, duration_column).empty()) {
       model.set_cell_by_id(list, row, duration_column, file.duration);
     }
-    const MergePartMatch match = match_to_first(file, first, false);
+    add_file(part, file);
+    MergePartMatch match = match_to_first(file, first, false);
+    if (!file.has_sound) match.silence = silence_after(first);
     note_rate(part, match.frame_rate.empty() ? file.frame_rate : match.frame_rate, k == 1 || !whole_list);
     if (!file.made) return {};
     if (!match.needed()) return file.file;

@@ -11,7 +11,16 @@
 // the console text of each source's re-encode.
 //
 // A part counts as made only when each of its commands exited 0 and left a file that
-// is not empty; a side stops at its first file that fails.
+// is not empty, and every source gave it a picture: a file whose only streams are
+// sound (a song, its cover picture being no video) or whose picture the converter
+// cannot read is no part. A side stops at its first file that fails.
+//
+// Every file of a part carries a sound: one without gets silence of its own length
+// (`MergePartMatch::silence`) in the first part's sound, or, for a first part without
+// sound, in `merge_silence_sound`, so the joins keep each file's sound under its picture
+// (the concat list takes its streams from its first file: a first file without sound
+// would drop every later file's sound). The silence goes into the file's "a.mkv", with
+// the scaling where the file gets one.
 //
 // Every file joined after a first one is also brought to the sound (sample rate and
 // channels) and the frame rate of the first part's first file where they differ, so
@@ -23,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/job_output_names.h"
 #include "engine/converter/frame_size.h"
 #include "engine/converter/job_progress.h"
 #include "engine/merge/merge_commands.h"
@@ -41,6 +51,7 @@ struct MergeJobState {
   // the same for every pair of an outer pass), and the P1 it belongs to.
   int first_part_offset = 0;
   std::string first_part_offset_of;
+  JobOutputNames output_names;  // the outputs' names the pairs were given
 };
 
 struct MergePart {
@@ -48,7 +59,10 @@ struct MergePart {
   FrameSize size;          // the first part's frame size W1 x H1 as written (first side only)
   std::string frame_rate;  // the frame rate of the side's first file, "" when unknown
   bool uniform_rate = true;  // every file of the side has that rate
-  MergeSound sound;        // the sound of the side's first file (first side only)
+  // The sound of the side's first file, or the silence it was given (first side only).
+  MergeSound sound;
+  bool had_sound = false;  // a source of the part had a sound of its own
+  double seconds = 0;      // the sum of its sources' lengths; negative when one is unknown
   std::string work_name;   // the file name without extension of the side's last source
 };
 

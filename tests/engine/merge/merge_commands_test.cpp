@@ -24,7 +24,9 @@ TEST(MergeCommands, PlainPathsStandBetweenQuotesAsTheyAre) {
             "pad=160:120:(ow-iw)/2:(oh-ih)/2,setsar=1:1 -y \"/r/v_temp2/1a.mkv\"");
   EXPECT_EQ(merge_concat_command("", "/r/v_temp1/filelist.txt", "/r/v_temp1/output.mkv"),
             " -f concat -safe 0 -i \"/r/v_temp1/filelist.txt\" -vcodec copy \"/r/v_temp1/output.mkv\"");
-  EXPECT_EQ(merge_audio_command("", "/t/a.mkv", "/t/brel.mp3"), " -i \"/t/a.mkv\" -f mp3 -y \"/t/brel.mp3\"");
+  EXPECT_EQ(merge_transition_sound_command("", "/t/1.mkv", "/t/2.mkv", 3, "/t/brel.mp3"),
+            " -i \"/t/1.mkv\" -i \"/t/2.mkv\" -filter_complex [0:a]atrim=end=4,apad=whole_dur=4[a];[a][1:a]acrossfade=d=1 "
+            "-f mp3 -y \"/t/brel.mp3\"");
   EXPECT_EQ(merge_transition_command("", "/t/1.mkv", "/t/2.mkv", "xfade=transition=fade:duration=1:offset=3",
                                      "/t/k5pw.mkv"),
             " -i \"/t/1.mkv\" -i \"/t/2.mkv\" -filter_complex xfade=transition=fade:duration=1:offset=3 -pix_fmt yuv420p -y "
@@ -33,7 +35,7 @@ TEST(MergeCommands, PlainPathsStandBetweenQuotesAsTheyAre) {
             " -i \"/t/k5pw.mkv\" -vcodec copy -an \"/t/velmon.mkv\"");
   EXPECT_EQ(merge_mux_command("", "/t/velmon.mkv", "/t/brel.mp3", "/t/a.mkv"),
             " -i \"/t/velmon.mkv\" -i \"/t/brel.mp3\" -y \"/t/a.mkv\"");
-  EXPECT_EQ(merge_final_copy_command("", "/t/a.mkv", "/o/1_1_a.mp4"), " -i \"/t/a.mkv\" -vcodec copy -y \"/o/1_1_a.mp4\"");
+  EXPECT_EQ(merge_final_copy_command("", "/t/a.mkv", "/o/1_1_a.mp4"), " -i \"/t/a.mkv\" -vcodec copy -n \"/o/1_1_a.mp4\"");
   EXPECT_EQ(merge_cover_frame_command("/t/a.mp4", "/t/a.jpg"),
             " -ss 1 -i \"/t/a.mp4\" -frames:v 1 -f image2 -y \"/t/a.jpg\"");
   EXPECT_EQ(merge_attach_cover_command("/t/a.mp4", "/t/a.jpg", "/t/a1.mp4"),
@@ -164,9 +166,78 @@ TEST(MergeCommands, ThePartsLengthSoundAndRateComeFromTheConsole) {
             "pad=320:240:(ow-iw)/2:(oh-ih)/2,setsar=1:1,fps=25 -y \"/t/2a.mkv\"");
   EXPECT_EQ(merge_match_command("", part, matched, {.sound = {"48000", "3 channels"}}),
             " -i \"/t/2.mkv\" -af aformat=sample_rates=48000:channel_layouts=3c -y \"/t/2a.mkv\"");
+  // A part without sound gets silence that ends with its picture, copied when nothing
+  // else changes, filtered with the rest otherwise.
+  EXPECT_EQ(merge_match_command("", part, matched, {.silence = {"44100", "mono"}}),
+            " -i \"/t/2.mkv\" -f lavfi -i anullsrc=r=44100:cl=mono -map 0:v -map 1:a -vcodec copy -shortest -y "
+            "\"/t/2a.mkv\"");
+  EXPECT_EQ(merge_match_command("", part, matched,
+                                {.scale = true, .width = 320, .height = 240, .silence = {"48000", "5.1(side)"}}),
+            " -i \"/t/2.mkv\" -f lavfi -i anullsrc=r=48000:cl=5.1(side) -map 0:v -map 1:a -vf scale=320:240:"
+            "force_original_aspect_ratio=decrease:force_divisible_by=2,pad=320:240:(ow-iw)/2:(oh-ih)/2,setsar=1:1 "
+            "-shortest -y \"/t/2a.mkv\"");
   // Text that is no plain rate or layout never reaches the command.
   EXPECT_EQ(merge_match_command("", part, matched, {.sound = {"48000", "x:y,z"}, .frame_rate = "25 -y"}),
             " -i \"/t/2.mkv\" -y \"/t/2a.mkv\"");
+  EXPECT_EQ(merge_match_command("", part, matched, {.silence = {"48000 -y", "stereo"}}), " -i \"/t/2.mkv\" -y \"/t/2a.mkv\"");
+}
+
+TEST(MergeCommands, APictureIsAVideoStreamThatWasWritten) {
+  const std::string head = "Input #0, mp3, from 'song.mp3':\r\n  Stream #0:0: Audio: mp3, 44100 Hz, mono, fltp\r\n"
+                           "Stream mapping:\r\n  Stream #0:0 -> #0:0 (mp3 (mp3float) -> vorbis (libvorbis))\r\n"
+                           "Output #0, matroska, to '1.mkv':\r\n";
+  // The output's streams are numbered from 0: the sound is the second only after a picture.
+  const std::string sound = "  Stream #0:1: Audio: vorbis, 44100 Hz, mono, fltp\r\n";
+  const std::string sound_alone = "  Stream #0:0: Audio: vorbis, 44100 Hz, mono, fltp\r\n";
+  const std::string stats =
+      "video:12kB audio:5kB subtitle:0kB other streams:0kB global headers:3kB muxing overhead: 4.7%\r\n";
+  const std::string no_video =
+      "video:0kB audio:5kB subtitle:0kB other streams:0kB global headers:3kB muxing overhead: 4.7%\r\n";
+  const struct {
+    const char* name;
+    std::string console;
+    bool picture;
+    bool sound;
+  } cases[] = {
+      {"a video", head + "  Stream #0:0: Video: h264, yuv420p, 160x120, 25 fps\r\n" + sound + stats, true, true},
+      {"a song", head + sound_alone + no_video, false, true},
+      {"a song's cover", head + "  Stream #0:0: Video: h264, yuv420p, 300x300, 90k fps (attached pic)\r\n" + sound + stats,
+       false, true},
+      {"a video stream with nothing in it",
+       head + "  Stream #0:0: Video: h264, yuv420p, 160x120\r\n" + sound + no_video,
+       false, true},
+      {"a silent video", head + "  Stream #0:0: Video: h264, yuv420p, 160x120\r\n" + stats, true, false},
+      // The input's streams and a title are not what was written.
+      {"no output", "Input #0, mov\r\n  Stream #0:0: Video: h264\r\n  Stream #0:1: Audio: aac\r\n", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(console_wrote_picture(c.console), c.picture) << c.name;
+    EXPECT_EQ(console_wrote_sound(c.console), c.sound) << c.name;
+  }
+}
+
+TEST(MergeCommands, AFilesLengthsComeFromItsOwnListing) {
+  const std::string mkv =
+      "Input #0, matroska,webm, from '1_1_a.mkv':\r\n  Metadata:\r\n    title           : Duration: 00:09:00.00\r\n"
+      "  Duration: 00:00:05.03, start: 0.000000, bitrate: 75 kb/s\r\n"
+      "  Stream #0:0: Video: h264 (High), yuv420p(progressive), 160x120, 25 fps, 25 tbr, 1k tbn (default)\r\n"
+      "    Metadata:\r\n      DURATION        : 00:00:05.003000000\r\n"
+      "  Stream #0:1: Audio: vorbis, 44100 Hz, stereo, fltp (default)\r\n"
+      "    Metadata:\r\n      title           : Audio: DURATION : 00:01:00\r\n"
+      "      DURATION        : 00:00:05.026000000\r\n";
+  const MergeFileLengths lengths = parse_file_lengths(mkv);
+  EXPECT_DOUBLE_EQ(lengths.whole, 5.03);
+  EXPECT_DOUBLE_EQ(lengths.picture, 5.003);
+  EXPECT_DOUBLE_EQ(lengths.sound, 5.026);
+  // mp4 lists the whole length only; a file it cannot read, nothing.
+  const MergeFileLengths mp4 = parse_file_lengths(
+      "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\r\n  Duration: 00:01:02.50, start: 0.000000\r\n"
+      "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p, 160x120, 25 fps\r\n");
+  EXPECT_DOUBLE_EQ(mp4.whole, 62.5);
+  EXPECT_LT(mp4.picture, 0);
+  EXPECT_LT(mp4.sound, 0);
+  EXPECT_LT(parse_file_lengths("Input #0, matroska\r\n  Duration: N/A, start: 0\r\n").whole, 0);
+  EXPECT_LT(parse_file_lengths("x.mkv: Invalid data found when processing input\r\n").whole, 0);
 }
 
 TEST(MergeCommands, FrameRateComesFromTheVideoStreamOfTheInput) {
@@ -198,4 +269,62 @@ TEST(MergeCommands, TheJoinedFileNeverTakesTheNameOfAnotherWorkFile) {
   EXPECT_EQ(merge_pair_work_name("k5pw", t2), "k5pw_");
   EXPECT_EQ(merge_pair_work_name("velmon", t2), "velmon_");
   EXPECT_EQ(merge_pair_work_name("", t2), "_");
+}
+
+TEST(MergeCommands, AnOutputIsWholeWithItsPictureItsSoundAndItsLength) {
+  const std::string heading = "Input #0, matroska,webm, from '1_1_a.mkv':\r\n";
+  const auto duration = [](const char* seconds) { return std::string("  Duration: 00:00:") + seconds + ", start: 0\r\n"; };
+  const auto stream = [](const char* kind, const char* seconds) {
+    // The picture is the file's first stream, the sound its second.
+    const std::string number = std::string(kind) == "Audio" ? "1" : "0";
+    return "  Stream #0:" + number + ": " + kind + ": x, 25 fps\r\n    Metadata:\r\n      DURATION        : 00:00:" +
+           seconds + "000000\r\n";
+  };
+  // The end of reading every packet: the time reached, then the statistics line.
+  const auto read_to = [](const char* seconds) {
+    return std::string("Stream mapping:\r\n  Stream #0:0 -> #0:0 (copy)\r\nOutput #0, null, to 'pipe:':\r\n"
+                       "frame=  125 fps=0.0 q=-1.0 Lsize=N/A time=00:00:") +
+           seconds + " bitrate=N/A speed= 600x\r\nvideo:82kB audio:9kB subtitle:0kB other streams:0kB global "
+                     "headers:0kB muxing overhead: unknown\r\n";
+  };
+  const std::string video = stream("Video", "05.003");
+  const std::string sound = stream("Audio", "05.026");
+  const struct {
+    const char* name;
+    std::string console;
+    MergeOutputExpectation expected;
+    bool whole;
+  } cases[] = {
+      {"picture and sound", heading + duration("05.03") + video + sound + read_to("04.98"), {5.0, true}, true},
+      {"no sound asked for", heading + duration("05.00") + video + read_to("04.96"), {5.0, false}, true},
+      {"sound missing", heading + duration("05.00") + video + read_to("04.96"), {5.0, true}, false},
+      {"a cover and sound only",
+       heading + duration("05.00") + "  Stream #0:0: Video: mjpeg, 300x300 (attached pic)\r\n" + sound +
+           read_to("04.98"),
+       {5.0, true}, false},
+      {"the sound a second too long", heading + duration("06.07") + video + stream("Audio", "06.068") + read_to("06.05"),
+       {5.0, true}, false},
+      {"the picture cut short", heading + duration("05.03") + stream("Video", "04.000") + sound + read_to("04.98"),
+       {5.0, true}, false},
+      // A full disk: the header got its length, the packets stop half-way.
+      {"cut short by a full disk", heading + duration("05.03") + video + sound + read_to("02.51"), {5.0, true}, false},
+      {"cut short, no length expected", heading + duration("05.03") + video + sound + read_to("02.51"), {-1, true},
+       false},
+      {"not read to the end", heading + duration("05.03") + video + sound, {5.0, true}, false},
+      {"within the tolerance", heading + duration("05.40") + video + sound + read_to("05.38"), {5.0, true}, true},
+      {"no length expected", heading + duration("09.00") + video + sound + read_to("08.96"), {-1, true}, true},
+      {"no length known", heading + "  Duration: N/A, start: 0\r\n" + video + sound + read_to("04.98"), {-1, true},
+       false},
+      {"nothing read", "1_1_a.mkv: Invalid data found when processing input\r\n", {-1, false}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(merge_output_reads_back_whole(c.console, c.expected), c.whole) << c.name;
+
+  EXPECT_EQ(merge_read_back_command(" -threads 2", "/o/1_1_a.mkv"),
+            " -threads 2 -i \"/o/1_1_a.mkv\" -map 0 -c copy -f null -");
+  // A full disk: the converter says so, and exits 0.
+  EXPECT_TRUE(console_reports_write_error(
+      "frame=    3 fps=0.0 q=-1.0 size=       4kB time=00:00:00.00 bitrate=8118.0kbits/s speed= 138x    "
+      "\rError writing trailer of small/o.mkv: No space left on device\r\n"));
+  EXPECT_TRUE(console_reports_write_error("video:223kB audio:9kB\r\nError closing file o.mkv: No space left on device\r\n"));
+  EXPECT_FALSE(console_reports_write_error("    title           : Error closing file x\r\nvideo:223kB audio:9kB\r\n"));
 }

@@ -156,8 +156,9 @@ TEST_F(MergeJob, PartsWithUnlikeSoundAndFrameRatesJoinIntoOneCleanVideo) {
     const std::string output = out + "/1_1_first." + c.extension;
     ASSERT_TRUE(test_env::ffprobe(output).ok) << output;
     EXPECT_EQ(frame_count(output), c.frames);
-    // The sound of both parts (the transition keeps the joined sound), decoded whole.
-    EXPECT_NEAR(sound_seconds(output), 4.0, 0.25);
+    // The sound of both parts, decoded whole, as long as the picture (a transition
+    // overlaps the sounds as it overlaps the pictures).
+    EXPECT_NEAR(sound_seconds(output), c.frames / 25.0, 0.25);
     EXPECT_EQ(test_env::run_program({QF_SYSTEM_FFMPEG, "-v", "error", "-i", output, "-f", "null", "-"}).output, "");
     fs::remove(output);
   }
@@ -379,8 +380,11 @@ TEST_F(MergeJob, NoSourceOrJoinedFileIsRunOnlyToReadItsDuration) {
   const std::string log = dir / "commands.log";
   const std::string program = run + "/bin/ffmpeg";
   fs::remove(program);
-  write_file(program, "#!/bin/sh\nfor a in \"$@\"; do last=$a; prev=$before; before=$a; done\n"
-                      "[ \"$prev\" = -i ] && echo \"probe $last\" >> '" + log + "'\n"
+  // A run that writes no file: a probe ("-i" and a file last) or a read-back of every
+  // packet into nothing ("-f null -" last); its input is logged.
+  write_file(program, "#!/bin/sh\nfor a in \"$@\"; do [ \"$before\" = -i ] && input=$a; last=$a; prev=$before; "
+                      "before=$a; done\n"
+                      "{ [ \"$prev\" = -i ] || [ \"$last\" = - ]; } && echo \"probe $input\" >> '" + log + "'\n"
                       "exec '" QF_SYSTEM_FFMPEG "' \"$@\"\n");
   fs::permissions(program, fs::perms::owner_all);
   add_row("merge_list1", make_clip("a.mp4", "160x120", 2));
@@ -395,7 +399,7 @@ TEST_F(MergeJob, NoSourceOrJoinedFileIsRunOnlyToReadItsDuration) {
   EXPECT_EQ(gui().cell(at("merge_list2"), 1, 2), "00:00:01");
   EXPECT_EQ(progress_total_duration.get(), "00:00:03");  // the last pair's joined file
   EXPECT_EQ(text("file_progress_label"), "100 %");
-  // Only each pair's written output is read back, to tell that it is a video.
+  // Only each pair's written output is read back, to tell that it is whole.
   const auto probed = [&] {
     std::vector<std::string> lines;
     std::istringstream text(read_file(log));
@@ -413,6 +417,7 @@ TEST_F(MergeJob, NoSourceOrJoinedFileIsRunOnlyToReadItsDuration) {
 
   gui().set_checked(at("merge_transition_check"), true);
   gui().set_selected_index(at("merge_transition_combo"), 10);
+  for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
   ASSERT_TRUE(run_job());
   EXPECT_TRUE(fs::exists(out + "/1_2_a.mkv"));
   // With a transition the first part is read once, for both of its pairs.
@@ -450,4 +455,72 @@ TEST_F(MergeJob, AJobWithFailedPairsSaysHowManyFailedUntilTheNextStart) {
   EXPECT_TRUE(gui().visible(at("file_progress_bar")));
   ASSERT_TRUE(wait_for_job_end());
   expect_page_restored();
+}
+
+// A file already at an output's name, the user's own and in no list, is never written
+// over: the output takes the next free number, as the jobs number their outputs.
+TEST_F(MergeJob, AFileAtTheOutputsNameStaysAndTheOutputIsNumbered) {
+  add_row("merge_list1", make_clip("a.mp4", "160x120", 2));
+  add_row("merge_list2", make_clip("b.mp4", "160x120", 1));
+  set_output_count(1);
+  const struct {
+    bool transition;
+    const char* format_radio;
+    const char* extension;
+  } cases[] = {{false, "merge_format_mkv_radio", "mkv"}, {true, "merge_format_mp4_radio", "mp4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string mine = out + "/1_1_a." + c.extension;
+    write_file(mine, "mine");
+    gui().set_checked(at("merge_transition_check"), c.transition);
+    choose_format(c.format_radio);
+    for (const char* numbered : {"/1_1_a(2).", "/1_1_a(3)."}) {
+      ASSERT_TRUE(run_job());
+      EXPECT_TRUE(test_env::ffprobe(out + numbered + c.extension).ok) << numbered;
+      EXPECT_EQ(read_file(mine), "mine");
+      expect_page_restored();
+    }
+  }
+}
+
+// A pair that fails while it writes its output (the output folder's disk fills up)
+// leaves nothing of it behind, and never takes a file that was there before with it.
+TEST_F(MergeJob, APairThatFillsTheDiskRemovesWhatItWrote) {
+  const std::string small = dir / "small";
+  fs::create_directories(small);
+  if (test_env::run_program({"mount", "-t", "tmpfs", "-o", "size=128k", "tmpfs", small}).exit_code != 0) {
+    GTEST_SKIP() << "no small file system could be mounted here";
+  }
+  struct Unmount {
+    std::string folder;
+    ~Unmount() { test_env::run_program({"umount", folder}); }
+  } unmount{small};
+  const auto clip = [&](const std::string& name) {
+    const std::string path = dir / name;
+    EXPECT_TRUE(test_env::make_clip({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-f", "lavfi",
+                                     "-i", "sine=duration=3", "-c:v", "libx264", "-g", "25", "-pix_fmt", "yuv420p",
+                                     "-c:a", "aac", "-shortest", path}));
+    return path;
+  };
+  add_row("merge_list1", clip("big.mp4"));
+  add_row("merge_list2", clip("second.mp4"));
+  set_output_count(1);
+  gui().set_text(at("merge_output_folder_field"), small);
+  const std::string mine = small + "/1_1_big.mkv";
+  write_file(mine, "mine");
+  const struct {
+    bool transition;
+    const char* format_radio;
+  } cases[] = {{false, "merge_format_mkv_radio"}, {true, "merge_format_mp4_radio"}, {true, "merge_format_mkv_radio"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format_radio) + (c.transition ? ", transition" : ""));
+    gui().set_checked(at("merge_transition_check"), c.transition);
+    choose_format(c.format_radio);
+    ASSERT_TRUE(run_job());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(small)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"1_1_big.mkv"});
+    EXPECT_EQ(read_file(mine), "mine");
+    expect_page_restored(merge_failed_pairs_text(1));
+  }
 }
