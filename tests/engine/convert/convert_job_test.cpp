@@ -110,14 +110,14 @@ TEST_F(ConvertJob, AStopDuringTheFirstOfThreeRowsEndsTheJobAfterIt) {
   ASSERT_TRUE(wait_for([&] { return status(0) == "任务完成"; }));
   wait_for([] { return false; }, 1s);
   EXPECT_EQ(text("convert_start_button"), convert_stopping_caption);
-  EXPECT_EQ(logged("end"), 2);  // the probe of a and its conversion
+  EXPECT_EQ(logged("end"), 3);  // the probe of a, its conversion and the read-back of its output
   open_probe_gate();
   ASSERT_TRUE(wait_for_job_end());
 
-  // Three converter runs (the probes of a and b, the conversion of a: its output is
-  // judged from the conversion's own console), all ended; one conversion only.
-  EXPECT_EQ(logged("start"), 3);
-  EXPECT_EQ(logged("end"), 3);
+  // Four converter runs (the probes of a and b, the conversion of a and the read-back
+  // of one frame of its output), all ended; one conversion only.
+  EXPECT_EQ(logged("start"), 4);
+  EXPECT_EQ(logged("end"), 4);
   EXPECT_EQ(logged("held"), 1);
   EXPECT_TRUE(running_converter_ids().empty());
   EXPECT_EQ(status(0), "任务完成");
