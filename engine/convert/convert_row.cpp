@@ -71,14 +71,21 @@ bool convert_row_output_written(const ConvertRowPlan& plan, int exit_status, con
 
 bool console_warns_private_data(const std::string& console_text) {
   // The warning is the converter's own line: "[mpegts @ 0x...] Stream 0, codec vp9, is
-  // muxed as a private data stream and may not be recognized upon reading." A file's
-  // metadata is printed indented and never begins a line with "[".
+  // muxed as a private data stream and may not be recognized upon reading.", on a line
+  // of its own or after a progress report that ended in a carriage return ("frame=
+  // ... speed=N/A    [mpegts @ ..."). A file's metadata is printed indented and never
+  // begins a line with "[" or a progress report.
   constexpr std::string_view warning = "is muxed as a private data stream";
   for (std::size_t start = 0; start < console_text.size();) {
     const std::size_t end = std::min(console_text.find_first_of("\r\n", start), console_text.size());
-    const std::string_view line = std::string_view(console_text).substr(start, end - start);
-    if (line.starts_with("[") && line.find(warning) != std::string_view::npos) return true;
+    std::string_view line = std::string_view(console_text).substr(start, end - start);
     start = end + 1;
+    if (line.starts_with("frame=") || line.starts_with("size=")) {
+      const std::size_t bracket = line.find('[');
+      if (bracket == std::string_view::npos) continue;
+      line.remove_prefix(bracket);
+    }
+    if (line.starts_with("[") && line.find(warning) != std::string_view::npos) return true;
   }
   return false;
 }
