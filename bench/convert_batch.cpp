@@ -20,8 +20,8 @@
 // converters' time is not in it), also as a share of the job's wall time. To show how
 // much time the probes would cost one after the other, it also times them alone.
 //
-// Then a long clip (`long_seconds` of 1280x720 H.264 and AAC, 600 unless told
-// otherwise; 0 leaves it out) changes container into each video format asked for: the
+// Then a long clip (`long_seconds` of 1280x720 H.264 at 13 Mbit/s, a camera's rate,
+// and AAC, 600 unless told otherwise: about 1 GB; 0 leaves it out) changes container into each video format asked for: the
 // job with that one row, side by side with the plain copy of every stream of the same
 // file, `ffmpeg -i SRC -map 0 -c copy OUT`, alternately over the rounds, with the
 // ratio of their wall times.
@@ -61,13 +61,17 @@
 namespace {
 
 // Clip `index` (from 1) of the batch: `seconds` of testsrc2 at 1280x720 and a sine tone
-// of its own pitch, H.264 (ultrafast) and AAC in mp4.
-bool make_batch_clip(const std::string& path, int index, int seconds) {
+// of its own pitch, H.264 (ultrafast) and AAC in mp4; with `bit_rate` ("13M") the
+// picture at that rate, as a camera writes it, else at the encoder's own.
+bool make_batch_clip(const std::string& path, int index, int seconds, const std::string& bit_rate = "") {
   const std::string tone = std::to_string(220 + 20 * index % 2000);
   const std::string length = std::to_string(seconds);
-  return test_env::make_clip({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=" + length, "-f", "lavfi",
-                              "-i", "sine=frequency=" + tone + ":sample_rate=44100:duration=" + length, "-c:v", "libx264",
-                              "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+  std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=" + length, "-f",
+                                   "lavfi", "-i", "sine=frequency=" + tone + ":sample_rate=44100:duration=" + length,
+                                   "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+  if (!bit_rate.empty()) args.insert(args.end(), {"-b:v", bit_rate});
+  args.insert(args.end(), {"-c:a", "aac", "-shortest", path});
+  return test_env::make_clip(args);
 }
 
 // The machine's load average over the last minute, as /proc/loadavg gives it.
@@ -309,10 +313,10 @@ int main(int argc, char** argv) {
 
   if (long_seconds > 0) {
     const std::string long_clip = clips + "/long.mp4";
-    std::printf("\nmaking a clip of %d s at 1280x720 (H.264/AAC mp4) ...\n", long_seconds);
+    std::printf("\nmaking a clip of %d s at 1280x720 (H.264 at 13 Mbit/s, AAC, mp4) ...\n", long_seconds);
     std::fflush(stdout);
     const auto making_long = clock_type::now();
-    if (!make_batch_clip(long_clip, 1, long_seconds)) {
+    if (!make_batch_clip(long_clip, 1, long_seconds, "13M")) {
       std::printf("making %s failed\n", long_clip.c_str());
       return 1;
     }

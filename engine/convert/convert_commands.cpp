@@ -222,7 +222,7 @@ std::string convert_read_back_command(const ConvertRowPlan& plan, const std::vec
   bool safe = true;
   const std::string output = quoted_command_path(plan.output_path, safe);
   if (reads.empty() || !safe) return "";
-  return plan.global_options + " -v error -abort_on empty_output_stream -i " + output + reads;
+  return " -v error -abort_on empty_output_stream -threads 1 -i " + output + reads;
 }
 
 ConvertRowPlan plan_convert_row(const std::string& listed_source, const ConvertRowOptions& options,
@@ -243,7 +243,6 @@ ConvertRowPlan plan_convert_row(const std::string& listed_source, const ConvertR
     plan.output_path = output_path;
     plan.output_base = output_path.substr(0, output_path.size() - extension.size());
   }
-  plan.global_options = options.global_options;
   plan.shape = choose_convert_command(options.format, plan.extension);
   if (plan.shape == ConvertCommand::M3u8ToMp3) plan.temporary_path = plan.output_base + "tmp.mp4";
   set_expected_streams(plan, options.format, source_streams);

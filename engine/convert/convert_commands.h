@@ -89,7 +89,6 @@ struct ConvertRowPlan {
   // command without changing its arguments (see `fits_between_quotes`), and when the
   // output goes into the output folder but its text is empty.
   std::vector<std::string> commands;
-  std::string global_options;  // G, for the read-back
 };
 
 // The address with the course-site rewrite applied: when it holds "." +
@@ -117,12 +116,14 @@ const char* convert_command_name(ConvertCommand shape);
 std::string converter_muxer_name(const std::string& format);
 
 // The cheap read-back of the row's written output, whose streams the conversion's
-// console listed as `output_streams`: G -v error -abort_on empty_output_stream -i
-// DQ(SP(O.F)), then for each picture N " -map 0:v:N -frames:v 1 -f null -" and for
-// each sound K " -map 0:a:K -frames:a 1 -f null -" (an output of its own each: the
+// console listed as `output_streams`: " -v error -abort_on empty_output_stream -threads
+// 1 -i " DQ(SP(O.F)), then for each picture N " -map 0:v:N -frames:v 1 -f null -" and
+// for each sound K " -map 0:a:K -frames:a 1 -f null -" (an output of its own each: the
 // converter ends all streams of an output once one has its frames). It decodes one
-// frame of each, never the whole file, and exits 0 only when each has a decoder and
-// gives a frame. "" when there is nothing to read or the path cannot be written.
+// frame of each, never the whole file, on one thread (a decoder's threads would each
+// take a frame first), without the page's global options, and exits 0 only when each
+// stream has a decoder and gives a frame. "" when there is nothing to read or the path
+// cannot be written.
 std::string convert_read_back_command(const ConvertRowPlan& plan, const std::vector<ConsoleStream>& output_streams);
 
 // The plan of the row whose column 1 reads `listed_source`.
