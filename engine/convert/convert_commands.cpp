@@ -22,10 +22,15 @@ std::string quoted_command_path(const std::string& path, bool& safe) {
   return "\"" + short_path + "\"";
 }
 
+// A sound's codec option: "copy" or its encoder.
+std::string sound_codec(const PlannedStream& sound) { return sound.copied ? std::string("copy") : sound.encoder; }
+
+// WMA 2 holds two channels at most: a sound re-encoded into it is mixed down to two.
+bool needs_two_channels(const PlannedStream& sound) { return !sound.copied && sound.encoder == "wmav2"; }
+
 // The options that give the output the planned streams: the maps (when the converter's
 // own choice would differ), the subtitles' codecs, the picture's and the sounds'.
-// `adts_filter`: the AAC filter for every AAC sound (CopyFixAdts).
-std::string planned_stream_options(const StreamPlan& streams, const std::string& format, bool adts_filter) {
+std::string planned_stream_options(const StreamPlan& streams, const std::string& format) {
   std::string options;
   if (streams.maps_needed) {
     if (streams.picture) options += " -map 0:v:" + std::to_string(streams.picture->index);
@@ -35,8 +40,7 @@ std::string planned_stream_options(const StreamPlan& streams, const std::string&
       for (const PlannedStream& sound : streams.sounds) options += " -map 0:a:" + std::to_string(sound.index);
     }
     for (std::size_t j = 0; j < streams.subtitles.size(); ++j) {
-      const std::string output_index = std::to_string(j);
-      options += " -map 0:s:" + std::to_string(streams.subtitles[j].index) + " -c:s:" + output_index + " " +
+      options += " -map 0:s:" + std::to_string(streams.subtitles[j].index) + " -c:s:" + std::to_string(j) + " " +
                  streams.subtitles[j].encoder;
     }
   }
@@ -46,35 +50,30 @@ std::string planned_stream_options(const StreamPlan& streams, const std::string&
   }
   // One option for all sounds where they go alike, else one a sound.
   bool alike = true;
-  for (const PlannedStream& sound : streams.sounds) {
-    alike = alike && sound.copied == streams.sounds.front().copied && sound.encoder == streams.sounds.front().encoder;
-  }
-  const auto codec_of = [](const PlannedStream& sound) {
-    // WMA 2 holds two channels at most.
-    return sound.copied ? std::string("copy") : sound.encoder == "wmav2" ? sound.encoder + " -ac 2" : sound.encoder;
-  };
+  for (const PlannedStream& sound : streams.sounds) alike = alike && sound_codec(sound) == sound_codec(streams.sounds[0]);
   if (!streams.sounds.empty() && alike) {
-    options += " -acodec " + codec_of(streams.sounds.front());
+    options += " -acodec " + sound_codec(streams.sounds[0]) + (needs_two_channels(streams.sounds[0]) ? " -ac 2" : "");
   } else {
     for (std::size_t k = 0; k < streams.sounds.size(); ++k) {
-      const std::string codec = codec_of(streams.sounds[k]);
-      const std::size_t blank = codec.find(' ');
-      options += " -c:a:" + std::to_string(k) + " " + codec.substr(0, blank);
-      if (blank != std::string::npos) options += " -ac:a:" + std::to_string(k) + " 2";
+      const std::string output_index = std::to_string(k);
+      options += " -c:a:" + output_index + " " + sound_codec(streams.sounds[k]);
+      if (needs_two_channels(streams.sounds[k])) options += " -ac:a:" + output_index + " 2";
     }
   }
-  if (adts_filter) {
-    std::vector<std::size_t> aac;
-    for (std::size_t k = 0; k < streams.sounds.size(); ++k) {
-      const PlannedStream& sound = streams.sounds[k];
-      if (sound.copied ? sound.codec == "aac" : sound.encoder == "aac") aac.push_back(k);
-    }
-    if (!aac.empty() && aac.size() == streams.sounds.size()) {
-      options += " -bsf:a aac_adtstoasc";
-    } else {
-      for (const std::size_t k : aac) options += " -bsf:a:" + std::to_string(k) + " aac_adtstoasc";
-    }
+  return options;
+}
+
+// The AAC filter of CopyFixAdts for the planned sounds: for all when every one is AAC,
+// else for each AAC one (the filter refuses any other codec); "" without AAC.
+std::string adts_filter_options(const StreamPlan& streams) {
+  std::vector<std::size_t> aac;
+  for (std::size_t k = 0; k < streams.sounds.size(); ++k) {
+    const PlannedStream& sound = streams.sounds[k];
+    if ((sound.copied ? sound.codec : sound.encoder) == "aac") aac.push_back(k);
   }
+  if (!aac.empty() && aac.size() == streams.sounds.size()) return " -bsf:a aac_adtstoasc";
+  std::string options;
+  for (const std::size_t k : aac) options += " -bsf:a:" + std::to_string(k) + " aac_adtstoasc";
   return options;
 }
 
@@ -100,20 +99,17 @@ std::vector<std::string> build_commands(const ConvertRowPlan& plan, const std::s
                          (folded_format == "ts" ? "" : " -absf aac_adtstoasc") + " -y " + output);
       break;
     case ConvertCommand::StreamCopy:
-      commands.push_back(input + (streams.known ? planned_stream_options(streams, format, false) : " -vcodec copy") +
-                         " -y " + output);
+      commands.push_back(input + (streams.known ? planned_stream_options(streams, format) : " -vcodec copy") + " -y " +
+                         output);
       break;
     case ConvertCommand::ForceFormat:
-      commands.push_back(input + (streams.known ? planned_stream_options(streams, format, false) : "") + " -f " +
+      commands.push_back(input + (streams.known ? planned_stream_options(streams, format) : "") + " -f " +
                          converter_muxer_name(format) + " " + output);
       break;
     case ConvertCommand::CopyFixAdts:
       if (streams.known) {
-        // The AAC filter stands where the shape has it, after "-y".
-        const std::string options = planned_stream_options(streams, format, true);
-        const std::size_t filter = options.find(" -bsf:a");
-        commands.push_back(input + options.substr(0, filter) + " -y" +
-                           (filter == std::string::npos ? "" : options.substr(filter)) + " " + output);
+        commands.push_back(input + planned_stream_options(streams, format) + " -y" + adts_filter_options(streams) +
+                           " " + output);
       } else {
         // Sounds re-encoded to vorbis, mp3 or wmav2 would not pass the AAC filter.
         commands.push_back(input + " -vcodec copy -y" +
@@ -125,7 +121,6 @@ std::vector<std::string> build_commands(const ConvertRowPlan& plan, const std::s
   if (!safe) commands.clear();
   return commands;
 }
-
 
 // The stream plan of the row, and what its output must hold: the planned picture and
 // sounds; for the shapes that leave the choice to the converter (a stream address, an
