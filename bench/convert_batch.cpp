@@ -10,23 +10,34 @@
 //   temporary folder; its wall time includes the duration probe of every row, which
 //   the job runs while the row before converts (the first row's before it), and the
 //   judgement of every output, which reads the conversion's own console;
-// - by a plain loop over the same command lines (`plan_convert_row` builds them, as the
-//   job does), each converter started with posix_spawn, its output to /dev/null, and
-//   waited for with waitpid.
+// - by a plain loop over the same command lines (`plan_convert_row` builds them from
+//   each source's probe, as the job does), each row's conversion followed by the
+//   read-back of one frame of each of its output's streams that the job judges every
+//   output by (`convert_read_back_command`), each converter started with posix_spawn,
+//   its output to /dev/null, and waited for with waitpid.
 // For each round it prints both wall times, their ratio (job / loop) and this program's
 // own CPU time during the job (getrusage RUSAGE_SELF: every thread of the program, the
 // converters' time is not in it), also as a share of the job's wall time. To show how
 // much time the probes would cost one after the other, it also times them alone.
-// Everything it made is deleted at the end.
 //
-// Usage: convert_batch [clips [rounds [seconds [formats]]]]   (defaults 20, 4, 10 and mkv,mp3)
-// Targets: wall-time ratio <= 1.05, own CPU <= 1 % of the job's wall time.
+// Then a long clip (`long_seconds` of 1280x720 H.264 at 13 Mbit/s, a camera's rate,
+// and AAC, 600 unless told otherwise: about 1 GB; 0 leaves it out) changes container into each video format asked for: the
+// job with that one row, side by side with the plain copy of every stream of the same
+// file, `ffmpeg -i SRC -map 0 -c copy OUT`, alternately over the rounds, with the
+// ratio of their wall times.
+// Everything it made is deleted at the end. It prints the load average before and after.
+//
+// Usage: convert_batch [clips [rounds [seconds [formats [long_seconds]]]]]
+//   (defaults 20, 4, 10, mkv,mp3 and 600)
+// Targets: wall-time ratio <= 1.05 (the long clip's against the copy: <= 1.10), own CPU
+// <= 1 % of the job's wall time.
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +49,7 @@
 #include "engine/common/globals.h"
 #include "engine/convert/convert_commands.h"
 #include "engine/convert/convert_job.h"
+#include "engine/convert/convert_row.h"
 #include "engine/converter/converter_runner.h"
 #include "engine/converter/media_probes.h"
 #include "platform/gui/gui.h"
@@ -49,13 +61,34 @@
 namespace {
 
 // Clip `index` (from 1) of the batch: `seconds` of testsrc2 at 1280x720 and a sine tone
-// of its own pitch, H.264 (ultrafast) and AAC in mp4.
-bool make_batch_clip(const std::string& path, int index, int seconds) {
+// of its own pitch, H.264 (ultrafast) and AAC in mp4; with `bit_rate` ("13M") the
+// picture at that rate, as a camera writes it, else at the encoder's own.
+bool make_batch_clip(const std::string& path, int index, int seconds, const std::string& bit_rate = "") {
   const std::string tone = std::to_string(220 + 20 * index % 2000);
   const std::string length = std::to_string(seconds);
-  return test_env::make_clip({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=" + length, "-f", "lavfi",
-                              "-i", "sine=frequency=" + tone + ":sample_rate=44100:duration=" + length, "-c:v", "libx264",
-                              "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+  std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=" + length, "-f",
+                                   "lavfi", "-i", "sine=frequency=" + tone + ":sample_rate=44100:duration=" + length,
+                                   "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+  if (!bit_rate.empty()) args.insert(args.end(), {"-b:v", bit_rate});
+  args.insert(args.end(), {"-c:a", "aac", "-shortest", path});
+  return test_env::make_clip(args);
+}
+
+// The machine's load average over the last minute, as /proc/loadavg gives it.
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one;
+  in >> one;
+  return one;
+}
+
+// The streams a row's output gets by its plan, as the conversion's console lists them:
+// what the job's read-back reads.
+std::vector<ConsoleStream> planned_output_streams(const ConvertRowPlan& plan) {
+  std::vector<ConsoleStream> streams;
+  if (plan.expects_picture) streams.push_back({"Video", "", false, 0});
+  for (int k = 0; k < plan.expected_sounds; ++k) streams.push_back({"Audio", "", false, 0});
+  return streams;
 }
 
 // The loop: every command line of every row in order; the wall time, or a negative
@@ -107,15 +140,18 @@ JobRun run_job(WindowToken window) {
 bool bench_format(WindowToken window, const std::string& format, const std::vector<std::string>& sources,
                   const std::string& out, int rounds) {
   gui().input_click({window, ("convert_format_" + format + "_radio").c_str()});
-  // The loop's command lines, planned as the job plans its rows.
+  // The loop's command lines, planned as the job plans its rows: from each source's
+  // probe, each row's conversion followed by the read-back of its output.
   ConvertRowOptions options;
   options.format = format;
   options.output_folder = out;
   options.global_options = ffmpeg_global_options.get();
   std::vector<std::string> commands;
-  for (const std::string& source : sources) {
-    const ConvertRowPlan plan = plan_convert_row(source, options);
+  const std::vector<FileProbe> probes = probe_files(sources);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const ConvertRowPlan plan = plan_convert_row(sources[i], options, probes[i].streams);
     commands.insert(commands.end(), plan.commands.begin(), plan.commands.end());
+    commands.push_back(convert_read_back_command(plan, planned_output_streams(plan)));
   }
   std::printf("\n%s: command line of the first row: ffmpeg%s\n", format.c_str(), commands.front().c_str());
 
@@ -165,12 +201,66 @@ bool bench_format(WindowToken window, const std::string& format, const std::vect
   return true;
 }
 
+// The long clip into `format`: the job with that one row against the plain copy of
+// every stream, alternately; false when a round failed.
+bool bench_long_clip(WindowToken window, const std::string& format, const std::string& source,
+                     const std::string& out, int rounds) {
+  gui().input_click({window, ("convert_format_" + format + "_radio").c_str()});
+  const ControlRef list{window, "convert_list"};
+  gui().clear_rows(list);
+  gui().append_row(list, {"1", source, ""});
+  ConvertRowOptions options;
+  options.format = format;
+  options.output_folder = out;
+  options.global_options = ffmpeg_global_options.get();
+  const ConvertRowPlan plan = plan_convert_row(source, options, probe_files({source}).front().streams);
+  std::printf("\nlong clip into %s: the job's command line: ffmpeg%s\n", format.c_str(), plan.commands.front().c_str());
+  std::printf("plain copy: ffmpeg -i SRC -map 0 -c copy OUT\n");
+  std::printf("%5s %6s %8s %8s %7s %12s %8s\n", "round", "first", "job s", "copy s", "ratio", "own CPU ms", "CPU %");
+  const std::string program = ffmpeg_exe_path.get();
+  const auto copy = [&] {
+    const auto start = clock_type::now();
+    if (!run_arguments_directly(program, {"-i", source, "-map", "0", "-c", "copy", "-y", out + "/copy." + format})) return -1.0;
+    return seconds_since(start);
+  };
+  std::vector<double> ratios;
+  double job_total = 0, copy_total = 0;
+  for (int round = 1; round <= rounds; ++round) {
+    const bool job_first = round % 2 == 1;
+    JobRun job;
+    double copied;
+    empty_folder(out);
+    if (job_first) {
+      job = run_job(window);
+      empty_folder(out);
+      copied = copy();
+    } else {
+      copied = copy();
+      empty_folder(out);
+      job = run_job(window);
+    }
+    if (job.wall < 0 || copied < 0) {
+      std::printf("round %d failed (%s)\n", round, job.wall < 0 ? "job" : "copy");
+      return false;
+    }
+    ratios.push_back(job.wall / copied);
+    job_total += job.wall;
+    copy_total += copied;
+    std::printf("%5d %6s %8.3f %8.3f %7.3f %12.2f %8.3f\n", round, job_first ? "job" : "copy", job.wall, copied,
+                ratios.back(), job.cpu.total() * 1000, 100 * job.cpu.total() / job.wall);
+  }
+  std::printf("long clip into %s, %d rounds: wall ratio job / copy median %.3f, of the totals %.3f\n", format.c_str(),
+              rounds, median(ratios), job_total / copy_total);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int clip_count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
   const int seconds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
+  const int long_seconds = argc > 5 ? std::max(0, std::atoi(argv[5])) : 600;
   std::vector<std::string> formats;
   for (std::string list = argc > 4 ? argv[4] : "mkv,mp3"; !list.empty();) {
     const std::size_t comma = list.find(',');
@@ -178,6 +268,7 @@ int main(int argc, char** argv) {
     list = comma == std::string::npos ? "" : list.substr(comma + 1);
   }
 
+  std::printf("load average at the start: %s\n", load_average().c_str());
   test_env::TempDir work;  // clips, outputs and run folder; removed at the end
   const std::string run = test_env::use_job_run_folder(work.path());
   const std::string clips = work / "clips", out = work / "out";
@@ -219,6 +310,24 @@ int main(int argc, char** argv) {
   }
   std::printf("\nduration probes alone: %.3f s for %d clips (%.1f ms each)\n", probes, clip_count,
               1000 * probes / clip_count);
-  std::printf("targets: wall ratio <= 1.05, own CPU <= 1 %% of wall\n");
+
+  if (long_seconds > 0) {
+    const std::string long_clip = clips + "/long.mp4";
+    std::printf("\nmaking a clip of %d s at 1280x720 (H.264 at 13 Mbit/s, AAC, mp4) ...\n", long_seconds);
+    std::fflush(stdout);
+    const auto making_long = clock_type::now();
+    if (!make_batch_clip(long_clip, 1, long_seconds, "13M")) {
+      std::printf("making %s failed\n", long_clip.c_str());
+      return 1;
+    }
+    std::printf("made in %.1f s, %.0f MB\n", seconds_since(making_long),
+                static_cast<double>(std::filesystem::file_size(long_clip)) / 1e6);
+    for (const std::string& format : formats) {
+      if (format == "mp3") continue;
+      if (!bench_long_clip(window, format, long_clip, out, rounds)) return 1;
+    }
+  }
+  std::printf("load average at the end: %s\n", load_average().c_str());
+  std::printf("targets: wall ratio <= 1.05 (long clip against the copy <= 1.10), own CPU <= 1 %% of wall\n");
   return 0;
 }

@@ -23,11 +23,17 @@ std::string numbered_output_name(const std::string& path, int n) {
 
 bool JobOutputNames::claimed(const std::string& path) const { return claimed_.count(output_key(path)) > 0; }
 
-std::string JobOutputNames::claim(const std::string& path, const std::function<bool(const std::string&)>& unusable) {
+std::string JobOutputNames::free_name(const std::string& path,
+                                      const std::function<bool(const std::string&)>& unusable) const {
   std::string candidate = path;
   for (int n = 2; claimed(candidate) || (unusable && unusable(candidate)); ++n) {
     candidate = numbered_output_name(path, n);
   }
+  return candidate;
+}
+
+std::string JobOutputNames::claim(const std::string& path, const std::function<bool(const std::string&)>& unusable) {
+  const std::string candidate = free_name(path, unusable);
   claimed_.insert(output_key(candidate));
   return candidate;
 }

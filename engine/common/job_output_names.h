@@ -16,6 +16,9 @@ class JobOutputNames {
   // doubled "/") count as one.
   std::string claim(const std::string& path, const std::function<bool(const std::string&)>& unusable = {});
 
+  // What `claim` would return now, without recording it.
+  std::string free_name(const std::string& path, const std::function<bool(const std::string&)>& unusable = {}) const;
+
   // Whether a claim of this job already returned `path` (however its folder is spelt).
   bool claimed(const std::string& path) const;
 

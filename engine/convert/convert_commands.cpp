@@ -22,69 +22,124 @@ std::string quoted_command_path(const std::string& path, bool& safe) {
   return "\"" + short_path + "\"";
 }
 
-// The maps that keep every sound track of the source (and its subtitle streams where
-// the container takes them); "" where the converter's own choice loses nothing.
-std::string stream_maps(const std::vector<ConsoleStream>& streams, const std::string& folded_format) {
-  if (!is_one_of(folded_format, {"mkv", "mp4", "mov", "ts"}) || count_streams(streams, "Audio") < 2) return "";
-  std::string maps = " -map 0:V? -map 0:a";
-  int input_subtitle = 0, output_subtitle = 0;
-  for (const ConsoleStream& stream : streams) {
-    if (stream.kind != "Subtitle") continue;
-    if (const auto codec = subtitle_codec_for(folded_format, stream.codec)) {
-      maps += " -map 0:s:" + std::to_string(input_subtitle) + " -c:s:" + std::to_string(output_subtitle) + " " + *codec;
-      ++output_subtitle;
+// A sound's codec option: "copy" or its encoder.
+std::string sound_codec(const PlannedStream& sound) { return sound.copied ? std::string("copy") : sound.encoder; }
+
+// WMA 2 holds two channels at most: a sound re-encoded into it is mixed down to two.
+bool needs_two_channels(const PlannedStream& sound) { return !sound.copied && sound.encoder == "wmav2"; }
+
+// The options that give the output the planned streams: the maps (when the converter's
+// own choice would differ), the subtitles' codecs, the picture's and the sounds'.
+std::string planned_stream_options(const StreamPlan& streams, const std::string& format) {
+  std::string options;
+  if (streams.maps_needed) {
+    if (streams.picture) options += " -map 0:v:" + std::to_string(streams.picture->index);
+    if (!streams.sounds.empty() && streams.sounds.size() == static_cast<std::size_t>(streams.source_sounds)) {
+      options += " -map 0:a";
+    } else {
+      for (const PlannedStream& sound : streams.sounds) options += " -map 0:a:" + std::to_string(sound.index);
     }
-    ++input_subtitle;
+    for (std::size_t j = 0; j < streams.subtitles.size(); ++j) {
+      options += " -map 0:s:" + std::to_string(streams.subtitles[j].index) + " -c:s:" + std::to_string(j) + " " +
+                 streams.subtitles[j].encoder;
+    }
   }
-  return maps;
+  if (streams.picture) {
+    options += streams.picture->copied ? " -vcodec copy" : picture_encoder_options(format);
+    if (streams.picture_is_cover) options += " -disposition:v:0 0";
+  }
+  // One option for all sounds where they go alike, else one a sound.
+  bool alike = true;
+  for (const PlannedStream& sound : streams.sounds) alike = alike && sound_codec(sound) == sound_codec(streams.sounds[0]);
+  if (!streams.sounds.empty() && alike) {
+    options += " -acodec " + sound_codec(streams.sounds[0]) + (needs_two_channels(streams.sounds[0]) ? " -ac 2" : "");
+  } else {
+    for (std::size_t k = 0; k < streams.sounds.size(); ++k) {
+      const std::string output_index = std::to_string(k);
+      options += " -c:a:" + output_index + " " + sound_codec(streams.sounds[k]);
+      if (needs_two_channels(streams.sounds[k])) options += " -ac:a:" + output_index + " 2";
+    }
+  }
+  return options;
 }
 
-// "-vcodec copy", or an encoder that turns the picture upright where the container
-// cannot store the source's rotation.
-std::string video_codec_option(const std::vector<ConsoleStream>& streams, const std::string& folded_format) {
-  for (const ConsoleStream& stream : streams) {
-    if (stream.kind != "Video" || stream.attached_picture) continue;
-    const bool turned = stream.rotation % 360 != 0;
-    return turned && !is_one_of(folded_format, {"mp4", "mov"}) ? " -vcodec libx264" : " -vcodec copy";
+// The AAC filter of CopyFixAdts for the planned sounds: for all when every one is AAC,
+// else for each AAC one (the filter refuses any other codec); "" without AAC.
+std::string adts_filter_options(const StreamPlan& streams) {
+  std::vector<std::size_t> aac;
+  for (std::size_t k = 0; k < streams.sounds.size(); ++k) {
+    const PlannedStream& sound = streams.sounds[k];
+    if ((sound.copied ? sound.codec : sound.encoder) == "aac") aac.push_back(k);
   }
-  return " -vcodec copy";
+  if (!aac.empty() && aac.size() == streams.sounds.size()) return " -bsf:a aac_adtstoasc";
+  std::string options;
+  for (const std::size_t k : aac) options += " -bsf:a:" + std::to_string(k) + " aac_adtstoasc";
+  return options;
 }
 
 std::vector<std::string> build_commands(const ConvertRowPlan& plan, const std::string& format,
-                                        const std::string& global_options,
-                                        const std::vector<ConsoleStream>& source_streams) {
+                                        const std::string& global_options) {
   const std::string folded_format = fold_ascii_case(format);
+  const StreamPlan& streams = plan.streams;
   bool safe = true;
-  const std::string input = global_options + " -i " + quoted_command_path(plan.source, safe);
+  const std::string source = quoted_command_path(plan.source, safe);
+  const std::string input =
+      global_options + (streams.generate_time_stamps ? " -fflags +genpts" : "") + " -i " + source;
   const std::string output = quoted_command_path(plan.output_path, safe);
-  const std::string maps = stream_maps(source_streams, folded_format);
-  const std::string video = video_codec_option(source_streams, folded_format);
   std::vector<std::string> commands;
   switch (plan.shape) {
     case ConvertCommand::M3u8ToMp3: {
       const std::string temporary = quoted_command_path(plan.temporary_path, safe);
-      commands.push_back(input + " -acodec copy -absf aac_adtstoasc -y " + temporary);
+      commands.push_back(global_options + " -i " + source + " -acodec copy -absf aac_adtstoasc -y " + temporary);
       commands.push_back(global_options + " -i " + temporary + " -f mp3 -y " + output);
       break;
     }
     case ConvertCommand::M3u8Copy:
-      commands.push_back(input + " -acodec copy" + (folded_format == "ts" ? "" : " -absf aac_adtstoasc") + " -y " +
-                         output);
+      commands.push_back(global_options + " -i " + source + " -acodec copy" +
+                         (folded_format == "ts" ? "" : " -absf aac_adtstoasc") + " -y " + output);
       break;
     case ConvertCommand::StreamCopy:
-      commands.push_back(input + maps + video + " -y " + output);
+      commands.push_back(input + (streams.known ? planned_stream_options(streams, format) : " -vcodec copy") + " -y " +
+                         output);
       break;
     case ConvertCommand::ForceFormat:
-      commands.push_back(input + maps + " -f " + converter_muxer_name(format) + " " + output);
+      commands.push_back(input + (streams.known ? planned_stream_options(streams, format) : "") + " -f " +
+                         converter_muxer_name(format) + " " + output);
       break;
     case ConvertCommand::CopyFixAdts:
-      commands.push_back(input + maps + video + " -y" +
-                         (is_one_of(folded_format, {"mkv", "flv", "wmv"}) ? "" : " -bsf:a aac_adtstoasc") + " " +
-                         output);
+      if (streams.known) {
+        commands.push_back(input + planned_stream_options(streams, format) + " -y" + adts_filter_options(streams) +
+                           " " + output);
+      } else {
+        // Sounds re-encoded to vorbis, mp3 or wmav2 would not pass the AAC filter.
+        commands.push_back(input + " -vcodec copy -y" +
+                           (is_one_of(folded_format, {"mkv", "flv", "wmv"}) ? "" : " -bsf:a aac_adtstoasc") + " " +
+                           output);
+      }
       break;
   }
   if (!safe) commands.clear();
   return commands;
+}
+
+// The stream plan of the row, and what its output must hold: the planned picture and
+// sounds; for the shapes that leave the choice to the converter (a stream address, an
+// mp3 target), the one picture and the one sound track it takes.
+void set_expected_streams(ConvertRowPlan& plan, const std::string& format,
+                          const std::vector<ConsoleStream>& source_streams) {
+  const bool mp3 = fold_ascii_case(format) == "mp3";
+  const bool planned = !mp3 && (plan.shape == ConvertCommand::StreamCopy || plan.shape == ConvertCommand::ForceFormat ||
+                                plan.shape == ConvertCommand::CopyFixAdts);
+  if (planned) plan.streams = plan_streams(source_streams, format, plan.extension);
+  if (plan.streams.known) {
+    plan.expects_picture = plan.streams.picture.has_value();
+    plan.expected_sounds = static_cast<int>(plan.streams.sounds.size());
+    return;
+  }
+  bool picture = false;
+  for (const ConsoleStream& stream : source_streams) picture = picture || (stream.kind == "Video" && !stream.attached_picture);
+  plan.expects_picture = !mp3 && picture;
+  plan.expected_sounds = count_streams(source_streams, "Audio") > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -152,21 +207,17 @@ std::string converter_muxer_name(const std::string& format) {
   return f;
 }
 
-std::optional<std::string> subtitle_codec_for(const std::string& format, const std::string& codec) {
-  const std::string f = fold_ascii_case(format);
-  const bool text = is_one_of(codec, {"subrip", "ass", "ssa", "webvtt", "mov_text", "text"});
-  if (f == "mkv") {
-    if (is_one_of(codec, {"subrip", "ass", "ssa", "webvtt", "dvd_subtitle", "hdmv_pgs_subtitle", "dvb_subtitle"})) {
-      return "copy";
-    }
-    if (text) return "ass";
-  } else if (f == "mp4" || f == "mov") {
-    if (codec == "mov_text" || (f == "mp4" && codec == "dvd_subtitle")) return "copy";
-    if (text) return "mov_text";
-  } else if (f == "ts") {
-    if (is_one_of(codec, {"dvb_subtitle", "dvb_teletext"})) return "copy";
+std::string convert_read_back_command(const ConvertRowPlan& plan, const std::vector<ConsoleStream>& output_streams) {
+  std::string reads;
+  int pictures = 0, sounds = 0;
+  for (const ConsoleStream& stream : output_streams) {
+    if (stream.kind == "Video") reads += " -map 0:v:" + std::to_string(pictures++) + " -frames:v 1 -f null -";
+    if (stream.kind == "Audio") reads += " -map 0:a:" + std::to_string(sounds++) + " -frames:a 1 -f null -";
   }
-  return std::nullopt;
+  bool safe = true;
+  const std::string output = quoted_command_path(plan.output_path, safe);
+  if (reads.empty() || !safe) return "";
+  return " -v error -abort_on empty_output_stream -threads 1 -i " + output + reads;
 }
 
 ConvertRowPlan plan_convert_row(const std::string& listed_source, const ConvertRowOptions& options,
@@ -189,10 +240,12 @@ ConvertRowPlan plan_convert_row(const std::string& listed_source, const ConvertR
   }
   plan.shape = choose_convert_command(options.format, plan.extension);
   if (plan.shape == ConvertCommand::M3u8ToMp3) plan.temporary_path = plan.output_base + "tmp.mp4";
+  set_expected_streams(plan, options.format, source_streams);
   // An empty folder text would put the output at the root of the file system.
   const bool into_folder = !options.save_beside_source || plan.is_stream;
   if (!into_folder || !options.output_folder.empty()) {
-    plan.commands = build_commands(plan, options.format, options.global_options, source_streams);
+    plan.commands = build_commands(plan, options.format, options.global_options);
+
   }
   return plan;
 }

@@ -20,32 +20,36 @@
 // - StreamCopy (F "ts", or E ".ts"): G -i DQ(SP(S)) -vcodec copy -y DQ(SP(O.F))
 // - ForceFormat (F "mp3", or E ".mp3" or ".wmv"): G -i DQ(SP(S)) -f M DQ(SP(O.F)),
 //     M the converter's muxer name of F ("matroska" for mkv, "asf" for wmv, "mpegts"
-//     for ts; the others are their own names); no "-y": the old output is deleted first
+//     for ts; the others are their own names); no "-y": the output's name is free (the
+//     job never gives a row the name of a file that is there)
 // - CopyFixAdts (anything else): G -i DQ(SP(S)) -vcodec copy -y -bsf:a aac_adtstoasc
-//     DQ(SP(O.F)) (for "mkv", "flv" and "wmv" without the filter: their audio is
-//     re-encoded to vorbis, mp3 or wmav2, which the AAC filter refuses)
+//     DQ(SP(O.F)) (while the streams are not known, "mkv", "flv" and "wmv" without the
+//     filter: the converter re-encodes their sound to vorbis, mp3 or wmav2, which the
+//     AAC filter refuses)
 // Formats and extensions are compared without regard to ASCII case.
 //
-// What the source's streams change (known from the console text of its duration
-// probe; nothing changes while they are not known), in StreamCopy, ForceFormat and
-// CopyFixAdts:
-// - Every sound track: into mkv, mp4, mov and ts, a source with more than one audio
-//   stream gets " -map 0:V? -map 0:a" after its input (without a map the converter
-//   takes one video and one audio stream), followed by " -map 0:s:K -c:s:J C" for each
-//   subtitle stream the container takes (see `subtitle_codec_for`): C is "copy" where
-//   it takes the stream as it is, the encoder of its own kind of text for a text
-//   subtitle it takes only that way (mov_text in mp4 and mov, ass in mkv). Other
-//   subtitle streams are left out, as the converter leaves them out itself.
-// - Upright pictures: a source whose video carries a rotation (a phone's portrait
-//   recording) into a container that cannot store one (mkv, flv, ts, wmv) gets
-//   "-vcodec libx264" in place of "-vcodec copy": the converter turns the picture as it
-//   encodes it, where a copy would play sideways. mp4 and mov keep the copy with its
-//   rotation.
+// What the source's streams change (known from the console text of its probe;
+// nothing changes while they are not known), in StreamCopy, ForceFormat and
+// CopyFixAdts into a video container: the row's stream plan
+// (engine/convert/convert_stream_plan.h) decides each stream, and the options that
+// carry it out stand after the input (in place of "-vcodec copy"):
+// - " -map 0:v:N" for the picture, " -map 0:a" for every sound track (or " -map 0:a:K"
+//   for the one a container holds), and " -map 0:s:K -c:s:J C" for each subtitle the
+//   container takes, where the converter's own choice would differ (several pictures
+//   or sound tracks, a subtitle);
+// - " -vcodec copy", or the container's ordinary encoder (see
+//   `picture_encoder_options`), and " -disposition:v:0 0" for a sound file's cover;
+// - " -acodec copy" or " -acodec aac" (" -acodec wmav2 -ac 2" for wmv) for all sound
+//   tracks alike, else " -c:a:K ..." for each;
+// - in CopyFixAdts, after "-y": " -bsf:a aac_adtstoasc" when every sound track is AAC,
+//   " -bsf:a:K aac_adtstoasc" for each AAC track among others, nothing without one;
+// - " -fflags +genpts" before " -i" for an MPEG program stream.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/convert/convert_stream_plan.h"
 #include "engine/converter/console_streams.h"
 
 enum class ConvertCommand { M3u8ToMp3, M3u8Copy, StreamCopy, ForceFormat, CopyFixAdts };
@@ -74,6 +78,13 @@ struct ConvertRowPlan {
   std::string output_path;     // O + "." + format
   std::string temporary_path;  // O + "tmp.mp4" for M3u8ToMp3, else ""
   ConvertCommand shape = ConvertCommand::CopyFixAdts;
+  // What becomes of each stream of the source (known only for the shapes it shapes).
+  StreamPlan streams;
+  // What the output must hold to count as written: a picture (a video stream of a real
+  // codec) and at least this many sound tracks; both come from the source's probe, none
+  // while it is not known.
+  bool expects_picture = false;
+  int expected_sounds = 0;
   // The command lines in order; empty when a path or address cannot be written into a
   // command without changing its arguments (see `fits_between_quotes`), and when the
   // output goes into the output folder but its text is empty.
@@ -104,17 +115,23 @@ const char* convert_command_name(ConvertCommand shape);
 // The converter's muxer name for an output format given after "-f".
 std::string converter_muxer_name(const std::string& format);
 
-// How a subtitle stream of codec `codec` goes into an output of `format`: "copy" when
-// the container takes it as it is, the encoder ("mov_text", "ass") when it takes a text
-// subtitle only as its own kind of text, nothing when it is left out.
-std::optional<std::string> subtitle_codec_for(const std::string& format, const std::string& codec);
+// The cheap read-back of the row's written output, whose streams the conversion's
+// console listed as `output_streams`: " -v error -abort_on empty_output_stream -threads
+// 1 -i " DQ(SP(O.F)), then for each picture N " -map 0:v:N -frames:v 1 -f null -" and
+// for each sound K " -map 0:a:K -frames:a 1 -f null -" (an output of its own each: the
+// converter ends all streams of an output once one has its frames). It decodes one
+// frame of each, never the whole file, on one thread (a decoder's threads would each
+// take a frame first), without the page's global options, and exits 0 only when each
+// stream has a decoder and gives a frame. "" when there is nothing to read or the path
+// cannot be written.
+std::string convert_read_back_command(const ConvertRowPlan& plan, const std::vector<ConsoleStream>& output_streams);
 
 // The plan of the row whose column 1 reads `listed_source`.
 // O: beside the source, `parent_folder` of S + stem + "_new"; otherwise, and for a
 // stream address (which has no folder of its own), the output folder + "/" + stem.
 // `source_streams`: the source's streams as its probe listed them (`console_streams`
-// of the input), which shape the commands as described above; none: the shapes as they
-// stand. `output_path`, when given, is written instead of O + "." + format (a numbered
+// of the input), which shape the commands and the expectations as described above;
+// none: the shapes as they stand. `output_path`, when given, is written instead of O + "." + format (a numbered
 // name the job gave the row, same folder and extension): O is it without "." + format,
 // and the temporary file follows it.
 ConvertRowPlan plan_convert_row(const std::string& listed_source, const ConvertRowOptions& options,

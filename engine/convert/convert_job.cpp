@@ -1,6 +1,7 @@
 #include "engine/convert/convert_job.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,20 @@ void queue_source_probes(ConvertSourceProbes& probes, const ControlRef& list, co
   probes.queue(batch);
 }
 
-// Runs one row. `names` holds the output names the rows before were given.
+// The name the row writes: its output path as the page makes it, numbered past every
+// file that is already there (with the temporary file of a stream saved as mp3) and
+// every name an earlier row of this job wrote ("a(2).mp4").
+std::string free_output_name(const ConvertRowPlan& plan, const std::string& format, const JobOutputNames& names) {
+  const bool with_temporary = !plan.temporary_path.empty();
+  const std::string extension = "." + format;
+  return names.free_name(plan.output_path, [&](const std::string& candidate) {
+    if (path_exists(candidate)) return true;
+    const std::string base = candidate.substr(0, candidate.size() - extension.size());
+    return with_temporary && path_exists(base + "tmp.mp4");
+  });
+}
+
+// Runs one row. `names` holds the output names the rows before wrote.
 void convert_one_row(const JobWindow& at, RowId row, const std::string& format, ConvertSourceProbes& probes,
                      JobOutputNames& names) {
   GuiModel& model = gui();
@@ -119,15 +133,20 @@ void convert_one_row(const JobWindow& at, RowId row, const std::string& format, 
     model.set_cell_by_id(list, row, 2, convert_status_unusable_path);
     return;
   }
+  // The source as the row found it: it is deleted only if it is still the same once its
+  // output is written (a recording still being written is not).
+  const std::optional<FileStamp> source_at_start =
+      plan.is_stream ? std::nullopt : file_stamp(plan.source);
   const FileProbe source = probes.take(row, plan.source);
-  // A name an earlier row of this job was given is numbered: no row writes over
-  // another's output (two sources with one stem, or one listed twice).
-  plan = plan_convert_row(listed_source, options, source.streams, names.claim(plan.output_path));
+  // A listed source (the row's own among them) is never written over: the row is
+  // refused, unless the name is one an earlier row of this job wrote, which is numbered.
+  // Nothing of this row is recorded, so a refused row takes no name from another.
   const std::vector<std::string> sources = sources_the_row_could_overwrite(list, plan);
-  if (convert_row_would_overwrite_source(plan, sources)) {
+  if (!names.claimed(plan.output_path) && convert_row_would_overwrite_source(plan, sources)) {
     model.set_cell_by_id(list, row, 2, convert_status_output_is_source);
     return;
   }
+  plan = plan_convert_row(listed_source, options, source.streams, free_output_name(plan, format, names));
   begin_file_progress(source.duration);
   // A stream saved "beside its source" goes to the output folder, which only a job
   // saving into the folder has created.
@@ -138,12 +157,22 @@ void convert_one_row(const JobWindow& at, RowId row, const std::string& format, 
   // them): the strip reads "100 %" whatever they came to (the row's status tells), or
   // stays as it was when no converter could run.
   if (run.exit_status != -1) end_file_progress();
+  // A row that wrote its file holds its name for the rows after it.
+  if (path_exists(plan.output_path)) names.claim(plan.output_path);
   const std::string status_word = last_job_status.get();
   // The runner's word for a finished run is "任务完成": the row says so only once its
   // output has been judged.
   if (status_word != run_status_finished) model.set_cell_by_id(list, row, 2, status_word);
-  model.set_cell_by_id(list, row, 2, final_row_status(run.output_written, status_word));
-  if (model.checked(at("convert_delete_source_check")) && convert_row_succeeded(plan, run)) delete_file(plan.source);
+  std::string status = final_row_status(run.output_written, status_word);
+  if (status == run_status_finished && model.checked(at("convert_delete_source_check")) &&
+      convert_row_succeeded(plan, run)) {
+    if (file_stamp(plan.source) == source_at_start) {
+      delete_file(plan.source);
+    } else {
+      status = convert_status_source_changed;
+    }
+  }
+  model.set_cell_by_id(list, row, 2, status);
 }
 
 }  // namespace

@@ -11,22 +11,27 @@
 //
 // A row's status (column 2): "" at the start of the job, "正在转换" while it runs, the
 // last status word of the run after it (unless that is "任务完成", which waits for the
-// judgement below), and at its end "任务完成" when the converter
-// exited 0, the per-file label reads "100 %" and the output was really written
-// (`convert_row_output_written`, judged from the conversion's own console). Otherwise
-// the row keeps its error word ("文件不存在", "输入输出错误") or reads "转换失败", and
-// the file its run left at the output path is removed; a row that is not run reads
-// "输出会覆盖原视频" (its output or temporary file is a listed source) or "路径无法使用"
+// judgement below), and at its end "任务完成" when the converter exited 0, the
+// per-file label reads "100 %" and the output was really written
+// (`convert_row_output_written`: judged from the conversion's own console and a
+// read-back of one frame of each picture and sound). Otherwise the row keeps its error
+// word ("文件不存在", "输入输出错误") or reads "转换失败", and the file its run left at
+// the output path is removed; a row that is not run reads "输出会覆盖原视频" (its
+// output or temporary file is a listed source, its own among them) or "路径无法使用"
 // (a path or address that cannot be written into a command). The worker writes to the
 // rows it started with (row ids), whatever rows are deleted meanwhile; a row deleted
 // before its turn is passed over. The source is deleted (option "转换成功后，删除原视
-// 频文件") only when `convert_row_succeeded` says so: the same judgement, for a local
-// source, right after its own output was written.
+// 频文件") only when the row reads "任务完成" and `convert_row_succeeded` says so, and
+// only when it is still the file the row started with (its length and times
+// unchanged); a source that changed meanwhile (a recording still being written) stays,
+// and the row reads "原视频有变动，未删除".
 //
-// Output names: the first row that makes a name keeps it; a later row of the same job
-// that would make it again (sources with one stem, same-named files of two folders, a
-// file listed twice) writes "name(2).ext", "name(3).ext", ... instead, so no row
-// deletes or writes over what an earlier row wrote.
+// Output names: a row never writes over a file that is there. The name the page makes
+// (the output folder's or the "_new" name beside the source) is numbered
+// "name(2).ext", "name(3).ext", ... past every file already there, every name an
+// earlier row of this job wrote, and, for a stream saved as mp3, every temporary file
+// there ("nametmp.mp4"). A row takes a name only by writing it: a row that is refused
+// or fails leaves it to the rows after it.
 //
 // Threads: the handler runs on the UI thread; the worker on `convert_thread`. Both
 // reach the window only through the control model. While a row converts, the duration
@@ -47,6 +52,9 @@ inline constexpr const char* convert_stopping_caption = "正在停止";
 // Row statuses the job writes besides the runner's status words.
 inline constexpr const char* convert_status_converting = "正在转换";
 inline constexpr const char* convert_status_failed = "转换失败";
+// The row's status when its output was written but its source, to be deleted, changed
+// while the row ran (a recording still being written): the source stays.
+inline constexpr const char* convert_status_source_changed = "原视频有变动，未删除";
 
 // Settings of the convert page in the settings file.
 inline constexpr const char* convert_settings_section = "批量转换视频";

@@ -1,8 +1,10 @@
 #include "engine/convert/convert_row.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
@@ -26,9 +28,8 @@ ConvertRowRun run_convert_row(const ConvertRowPlan& plan, const std::vector<std:
                               const ProgressReport& progress) {
   ConvertRowRun run;
   if (plan.commands.empty() || convert_row_would_overwrite_source(plan, listed_sources)) return run;
-  delete_file(plan.output_path);
-  // Whatever is still there (it could not be deleted) is no file of this row's.
-  const std::optional<FileStamp> before = file_stamp(plan.output_path);
+  // The row writes only where nothing is: a file that is there is no file of this row's.
+  if (path_exists(plan.output_path) || (!plan.temporary_path.empty() && path_exists(plan.temporary_path))) return run;
   const std::string program = ffmpeg_exe_path.get();
   run.exit_status = 0;
   for (const std::string& command : plan.commands) {
@@ -39,10 +40,7 @@ ConvertRowRun run_convert_row(const ConvertRowPlan& plan, const std::vector<std:
   }
   if (!plan.temporary_path.empty()) delete_file(plan.temporary_path);
   run.output_written = convert_row_output_written(plan, run.exit_status, run.console_text);
-  if (!run.output_written && file_stamp(plan.output_path) != before &&
-      !convert_row_would_overwrite_source(plan, listed_sources)) {
-    delete_file(plan.output_path);
-  }
+  if (!run.output_written && !convert_row_would_overwrite_source(plan, listed_sources)) delete_file(plan.output_path);
   return run;
 }
 
@@ -51,11 +49,45 @@ bool convert_row_output_written(const ConvertRowPlan& plan, int exit_status, con
   const auto length = file_length(plan.output_path);
   if (!length || *length == 0 || !is_regular_file(plan.output_path)) return false;
   if (is_same_file(plan.output_path, plan.source)) return false;
-  if (console_streams(console_text, ConsoleFile::output).empty()) return false;
+  const std::vector<ConsoleStream> streams = console_streams(console_text, ConsoleFile::output);
+  if (streams.empty() || console_warns_private_data(console_text)) return false;
+  bool picture = false;
+  for (const ConsoleStream& stream : streams) {
+    picture = picture || (stream.kind == "Video" && !stream.attached_picture && !stream.codec.empty() &&
+                          stream.codec != "none");
+  }
+  if (plan.expects_picture && !picture) return false;
+  if (count_streams(streams, "Audio") < plan.expected_sounds) return false;
   const ConsoleFinalReport report = console_final_report(console_text);
   if (!report.found || report.size_kib < 0 || report.seconds <= 0) return false;
   // The converter reports whole KiB, rounded.
-  return std::abs(static_cast<double>(*length) / 1024.0 - report.size_kib) <= 1.0;
+  if (std::abs(static_cast<double>(*length) / 1024.0 - report.size_kib) > 1.0) return false;
+  const std::string read_back = convert_read_back_command(plan, streams);
+  if (read_back.empty()) return false;
+  int read_back_status = -1;
+  run_console_capture(ffmpeg_exe_path.get(), read_back, nullptr, nullptr, nullptr, &read_back_status);
+  return read_back_status == 0;
+}
+
+bool console_warns_private_data(const std::string& console_text) {
+  // The warning is the converter's own line: "[mpegts @ 0x...] Stream 0, codec vp9, is
+  // muxed as a private data stream and may not be recognized upon reading.", on a line
+  // of its own or after a progress report that ended in a carriage return ("frame=
+  // ... speed=N/A    [mpegts @ ..."). A file's metadata is printed indented and never
+  // begins a line with "[" or a progress report.
+  constexpr std::string_view warning = "is muxed as a private data stream";
+  for (std::size_t start = 0; start < console_text.size();) {
+    const std::size_t end = std::min(console_text.find_first_of("\r\n", start), console_text.size());
+    std::string_view line = std::string_view(console_text).substr(start, end - start);
+    start = end + 1;
+    if (line.starts_with("frame=") || line.starts_with("size=")) {
+      const std::size_t bracket = line.find('[');
+      if (bracket == std::string_view::npos) continue;
+      line.remove_prefix(bracket);
+    }
+    if (line.starts_with("[") && line.find(warning) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 bool convert_row_succeeded(const ConvertRowPlan& plan, const ConvertRowRun& run) {

@@ -267,60 +267,100 @@ TEST(ConvertCommands, PathsThatNeedAnAliasGetOneForTheCompletePath) {
 
 namespace {
 
-ConsoleStream stream_of(const char* kind, const char* codec, int rotation = 0) {
+ConsoleStream stream_of(const char* kind, const char* codec, int rotation = 0, bool cover = false) {
   ConsoleStream stream;
   stream.kind = kind;
   stream.codec = codec;
   stream.rotation = rotation;
+  stream.attached_picture = cover;
   return stream;
 }
 
 }  // namespace
 
-// What the source's streams change in the commands: every sound track mapped where the
-// container holds several, a rotated picture turned where the container cannot store
-// the rotation; other rows keep the shapes' command lines.
+// What the source's streams change in the commands: each stream copied where the
+// container takes its codec and re-encoded into the container's ordinary codec where
+// it does not, every sound track mapped where the container holds several, a rotated
+// picture turned where the container cannot store the rotation, a cover never taken
+// for a video's picture, time stamps made for a program stream; other rows keep the
+// shapes' command lines.
 TEST(ConvertCommands, TheSourcesStreamsShapeTheCommands) {
   const std::vector<ConsoleStream> two_tracks = {stream_of("Video", "h264"), stream_of("Audio", "aac"),
                                                  stream_of("Audio", "ac3"), stream_of("Subtitle", "subrip"),
                                                  stream_of("Subtitle", "hdmv_pgs_subtitle"),
                                                  stream_of("Subtitle", "mov_text")};
-  const std::vector<ConsoleStream> rotated = {stream_of("Video", "h264", -90), stream_of("Audio", "aac")};
+  const std::vector<ConsoleStream> rotated = {stream_of("Video", "h264", -90), stream_of("Audio", "aac"),
+                                              stream_of("Data", "none")};
   const std::vector<ConsoleStream> plain = {stream_of("Video", "h264"), stream_of("Audio", "aac")};
-  const std::string maps = " -map 0:V? -map 0:a";
+  const std::vector<ConsoleStream> webm = {stream_of("Video", "vp9"), stream_of("Audio", "opus")};
+  const std::vector<ConsoleStream> camera = {stream_of("Video", "mjpeg"), stream_of("Audio", "pcm_s16le")};
+  const std::vector<ConsoleStream> dvd = {stream_of("Data", "dvd_nav_packet"), stream_of("Video", "mpeg2video"),
+                                          stream_of("Audio", "mp2")};
+  const std::vector<ConsoleStream> download = {stream_of("Video", "mjpeg", 0, true), stream_of("Video", "h264"),
+                                               stream_of("Audio", "aac")};
+  const std::vector<ConsoleStream> song = {stream_of("Audio", "mp3"), stream_of("Video", "mjpeg", 0, true)};
+  const std::vector<ConsoleStream> mixed = {stream_of("Video", "h264"), stream_of("Audio", "aac"),
+                                            stream_of("Audio", "pcm_s16le")};
+  const std::string h264 = " -vcodec libx264 -pix_fmt yuv420p -vf scale=trunc(iw/2)*2:trunc(ih/2)*2";
+  const std::string msmpeg4 = " -vcodec msmpeg4 -q:v 3 -vf scale=trunc(iw/2)*2:trunc(ih/2)*2";
   const struct Case {
     const char* source;
     const char* format;
     const std::vector<ConsoleStream>* streams;
     std::string command;
   } cases[] = {
-      // mkv takes subrip and PGS as they are, mov_text only as its own text (ass).
+      // An H.264 and AAC recording changes container at the speed of a copy.
+      {"/v/a.mp4", "mkv", &plain, " -i \"/v/a.mp4\" -vcodec copy -acodec copy -y -bsf:a aac_adtstoasc \"/out/a.mkv\""},
+      {"/v/a.mp4", "flv", &plain, " -i \"/v/a.mp4\" -vcodec copy -acodec copy -y -bsf:a aac_adtstoasc \"/out/a.flv\""},
+      {"/v/a.mp4", "ts", &plain, " -i \"/v/a.mp4\" -vcodec copy -acodec copy -y \"/out/a.ts\""},
+      {"/v/a.mp4", "wmv", &plain, " -i \"/v/a.mp4\" -vcodec copy -acodec wmav2 -ac 2 -y \"/out/a.wmv\""},
+      // mkv takes subrip and PGS as they are, mov_text only as its own text (ass); the
+      // AAC filter for the AAC track alone.
       {"/v/a.mkv", "mkv", &two_tracks,
-       " -i \"/v/a.mkv\"" + maps + " -map 0:s:0 -c:s:0 copy -map 0:s:1 -c:s:1 copy -map 0:s:2 -c:s:2 ass -vcodec copy -y "
-       "\"/out/a.mkv\""},
-      // mp4 and mov take mov_text as it is and make their own of other text.
+       " -i \"/v/a.mkv\" -map 0:v:0 -map 0:a -map 0:s:0 -c:s:0 copy -map 0:s:1 -c:s:1 copy -map 0:s:2 -c:s:2 ass "
+       "-vcodec copy -acodec copy -y -bsf:a:0 aac_adtstoasc \"/out/a.mkv\""},
+      // mp4 takes mov_text as it is and makes its own of other text.
       {"/v/a.mkv", "mp4", &two_tracks,
-       " -i \"/v/a.mkv\"" + maps + " -map 0:s:0 -c:s:0 mov_text -map 0:s:2 -c:s:1 copy -vcodec copy -y -bsf:a aac_adtstoasc "
-       "\"/out/a.mp4\""},
-      {"/v/a.mkv", "mov", &two_tracks,
-       " -i \"/v/a.mkv\"" + maps + " -map 0:s:0 -c:s:0 mov_text -map 0:s:2 -c:s:1 copy -vcodec copy -y -bsf:a aac_adtstoasc "
-       "\"/out/a.mov\""},
-      {"/v/a.mkv", "ts", &two_tracks, " -i \"/v/a.mkv\"" + maps + " -vcodec copy -y \"/out/a.ts\""},
+       " -i \"/v/a.mkv\" -map 0:v:0 -map 0:a -map 0:s:0 -c:s:0 mov_text -map 0:s:2 -c:s:1 copy -vcodec copy "
+       "-acodec copy -y -bsf:a:0 aac_adtstoasc \"/out/a.mp4\""},
+      {"/v/a.mkv", "ts", &two_tracks, " -i \"/v/a.mkv\" -map 0:v:0 -map 0:a -vcodec copy -acodec copy -y \"/out/a.ts\""},
       {"/v/a.wmv", "mkv", &two_tracks,
-       " -i \"/v/a.wmv\"" + maps + " -map 0:s:0 -c:s:0 copy -map 0:s:1 -c:s:1 copy -map 0:s:2 -c:s:2 ass -f matroska "
-       "\"/out/a.mkv\""},
-      // One track each in flv, wmv and mp3: the converter's own choice.
-      {"/v/a.mkv", "flv", &two_tracks, " -i \"/v/a.mkv\" -vcodec copy -y \"/out/a.flv\""},
-      {"/v/a.mkv", "wmv", &two_tracks, " -i \"/v/a.mkv\" -vcodec copy -y \"/out/a.wmv\""},
+       " -i \"/v/a.wmv\" -map 0:v:0 -map 0:a -map 0:s:0 -c:s:0 copy -map 0:s:1 -c:s:1 copy -map 0:s:2 -c:s:2 ass "
+       "-vcodec copy -acodec copy -f matroska \"/out/a.mkv\""},
+      // One track each in flv and wmv: the first.
+      {"/v/a.mkv", "flv", &two_tracks,
+       " -i \"/v/a.mkv\" -map 0:v:0 -map 0:a:0 -vcodec copy -acodec copy -y -bsf:a aac_adtstoasc \"/out/a.flv\""},
+      {"/v/a.mkv", "wmv", &two_tracks, " -i \"/v/a.mkv\" -map 0:v:0 -map 0:a:0 -vcodec copy -acodec wmav2 -ac 2 -y \"/out/a.wmv\""},
+      // The mp3 target keeps its command.
       {"/v/a.mkv", "mp3", &two_tracks, " -i \"/v/a.mkv\" -f mp3 \"/out/a.mp3\""},
-      // A rotated picture is turned where the container cannot store its rotation.
-      {"/v/a.mp4", "mkv", &rotated, " -i \"/v/a.mp4\" -vcodec libx264 -y \"/out/a.mkv\""},
-      {"/v/a.mp4", "flv", &rotated, " -i \"/v/a.mp4\" -vcodec libx264 -y \"/out/a.flv\""},
-      {"/v/a.mp4", "wmv", &rotated, " -i \"/v/a.mp4\" -vcodec libx264 -y \"/out/a.wmv\""},
-      {"/v/a.mp4", "ts", &rotated, " -i \"/v/a.mp4\" -vcodec libx264 -y \"/out/a.ts\""},
-      {"/v/a.mp4", "mp4", &rotated, " -i \"/v/a.mp4\" -vcodec copy -y -bsf:a aac_adtstoasc \"/out/a.mp4\""},
-      {"/v/a.mp4", "mov", &rotated, " -i \"/v/a.mp4\" -vcodec copy -y -bsf:a aac_adtstoasc \"/out/a.mov\""},
-      {"/v/a.mp4", "mkv", &plain, " -i \"/v/a.mp4\" -vcodec copy -y \"/out/a.mkv\""},
+      // A rotated picture is turned where the container cannot store its rotation; the
+      // timecode track is left to the converter, which does not take it.
+      {"/v/a.mp4", "mkv", &rotated, " -i \"/v/a.mp4\"" + h264 + " -acodec copy -y -bsf:a aac_adtstoasc \"/out/a.mkv\""},
+      {"/v/a.mp4", "ts", &rotated, " -i \"/v/a.mp4\"" + h264 + " -acodec copy -y \"/out/a.ts\""},
+      {"/v/a.mp4", "wmv", &rotated, " -i \"/v/a.mp4\"" + msmpeg4 + " -acodec wmav2 -ac 2 -y \"/out/a.wmv\""},
+      {"/v/a.mp4", "mov", &rotated, " -i \"/v/a.mp4\" -vcodec copy -acodec copy -y -bsf:a aac_adtstoasc \"/out/a.mov\""},
+      // What a container does not take is re-encoded, the rest copied.
+      {"/v/a.webm", "mp4", &webm, " -i \"/v/a.webm\" -vcodec copy -acodec copy -y \"/out/a.mp4\""},
+      {"/v/a.webm", "mov", &webm, " -i \"/v/a.webm\"" + h264 + " -acodec aac -y -bsf:a aac_adtstoasc \"/out/a.mov\""},
+      {"/v/a.webm", "ts", &webm, " -i \"/v/a.webm\"" + h264 + " -acodec aac -y \"/out/a.ts\""},
+      {"/v/a.avi", "mov", &camera, " -i \"/v/a.avi\" -vcodec copy -acodec copy -y \"/out/a.mov\""},
+      {"/v/a.avi", "mp4", &camera, " -i \"/v/a.avi\" -vcodec copy -acodec aac -y -bsf:a aac_adtstoasc \"/out/a.mp4\""},
+      {"/v/a.avi", "flv", &camera, " -i \"/v/a.avi\"" + h264 + " -acodec aac -y -bsf:a aac_adtstoasc \"/out/a.flv\""},
+      // Sound tracks that go differently get an option each; the filter for AAC only.
+      {"/v/a.mkv", "mp4", &mixed,
+       " -i \"/v/a.mkv\" -map 0:v:0 -map 0:a -vcodec copy -c:a:0 copy -c:a:1 aac -y -bsf:a aac_adtstoasc \"/out/a.mp4\""},
+      {"/v/a.mkv", "mov", &mixed,
+       " -i \"/v/a.mkv\" -map 0:v:0 -map 0:a -vcodec copy -acodec copy -y -bsf:a:0 aac_adtstoasc \"/out/a.mov\""},
+      // A DVD's program stream gets its time stamps made; its navigation data stays out.
+      {"/v/a.VOB", "mkv", &dvd, " -fflags +genpts -i \"/v/a.VOB\" -vcodec copy -acodec copy -y \"/out/a.mkv\""},
+      {"/v/a.mpg", "flv", &dvd,
+       " -fflags +genpts -i \"/v/a.mpg\"" + h264 + " -acodec aac -y -bsf:a aac_adtstoasc \"/out/a.flv\""},
+      // A download's cover is no picture of its video; a song's cover is its picture.
+      {"/v/a.mp4", "mkv", &download,
+       " -i \"/v/a.mp4\" -map 0:v:1 -map 0:a -vcodec copy -acodec copy -y -bsf:a aac_adtstoasc \"/out/a.mkv\""},
+      {"/v/a.mp3", "mp4", &song, " -i \"/v/a.mp3\" -vcodec copy -disposition:v:0 0 -acodec copy -f mp4 \"/out/a.mp4\""},
+      {"/v/a.mp3", "ts", &song, " -i \"/v/a.mp3\"" + h264 + " -disposition:v:0 0 -acodec copy -y \"/out/a.ts\""},
+      {"/v/a.mp3", "flv", &song, " -i \"/v/a.mp3\"" + h264 + " -disposition:v:0 0 -acodec aac -f flv \"/out/a.flv\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " to " + c.format);
@@ -332,6 +372,40 @@ TEST(ConvertCommands, TheSourcesStreamsShapeTheCommands) {
   const ConvertRowPlan stream =
       plan_convert_row("https://h.cn/a.m3u8", ConvertRowOptions{"mkv", false, "/out", ""}, two_tracks);
   EXPECT_EQ(stream.commands[0], " -i \"https://h.cn/a.m3u8\" -acodec copy -absf aac_adtstoasc -y \"/out/a.mkv\"");
+}
+
+// What an output must hold to count as written, and how one frame of each of its
+// streams is read back.
+TEST(ConvertCommands, ExpectedStreamsAndTheReadBack) {
+  const ConvertRowOptions mp4{"mp4", false, "/out", " -threads 2"};
+  const std::vector<ConsoleStream> tracks = {stream_of("Video", "mjpeg", 0, true), stream_of("Video", "h264"),
+                                             stream_of("Audio", "aac"), stream_of("Audio", "aac"),
+                                             stream_of("Data", "none")};
+  const std::vector<ConsoleStream> sound = {stream_of("Audio", "flac")};
+  const struct Case {
+    const char* source;
+    const char* format;
+    const std::vector<ConsoleStream>* streams;
+    bool picture;
+    int sounds;
+  } cases[] = {
+      {"/v/a.mkv", "mp4", &tracks, true, 2}, {"/v/a.mkv", "flv", &tracks, true, 1},
+      {"/v/a.mkv", "mp3", &tracks, false, 1}, {"/v/a.m3u8", "mkv", &tracks, true, 1},
+      {"/v/a.flac", "mkv", &sound, false, 1},  {"/v/a.mkv", "mkv", nullptr, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " to " + c.format);
+    const ConvertRowPlan plan = plan_convert_row(c.source, ConvertRowOptions{c.format, false, "/out", ""},
+                                                 c.streams ? *c.streams : std::vector<ConsoleStream>{});
+    EXPECT_EQ(plan.expects_picture, c.picture);
+    EXPECT_EQ(plan.expected_sounds, c.sounds);
+  }
+  const ConvertRowPlan plan = plan_convert_row("/v/a.mkv", mp4, tracks);
+  EXPECT_EQ(convert_read_back_command(plan, {stream_of("Video", "h264"), stream_of("Audio", "aac"),
+                                             stream_of("Audio", "aac")}),
+            " -v error -abort_on empty_output_stream -threads 1 -i \"/out/a.mp4\" -map 0:v:0 -frames:v 1 -f null -"
+            " -map 0:a:0 -frames:a 1 -f null - -map 0:a:1 -frames:a 1 -f null -");
+  EXPECT_EQ(convert_read_back_command(plan, {stream_of("Subtitle", "mov_text")}), "");
 }
 
 TEST(ConvertCommands, ANumberedOutputNameCarriesTheWholePlan) {

@@ -11,6 +11,8 @@
 #include "engine/common/globals.h"
 #include "engine/convert/convert_commands.h"
 #include "engine/convert/convert_row.h"
+#include "engine/converter/console_streams.h"
+#include "engine/converter/media_probes.h"
 #include "platform/files.h"
 #include "platform/shortpath.h"
 #include "tests/support/test_env.h"
@@ -256,11 +258,12 @@ TEST_F(ConvertWithConverter, AnOutputThatIsAListedSourceIsNeverWritten) {
   EXPECT_EQ(read_file(folder + "/indextmp.mp4"), "listed bytes");
   EXPECT_FALSE(fs::exists(folder + "/index.mp3"));
 
-  // An old output that is no source is replaced, also by a shape without "-y".
+  // Nor is any other file that is there: the job gives a row a free name, and a row
+  // given a name that is taken is not run.
   write_file(out / "a.mp3", "old output");
-  const Converted replaced = convert(a, "mp3", out.path());
-  EXPECT_EQ(replaced.plan.shape, ConvertCommand::ForceFormat);
-  expect_good_output(replaced, {"mp3"});
+  const Converted kept = convert(a, "mp3", out.path());
+  EXPECT_EQ(kept.exit_status, -1);
+  EXPECT_EQ(read_file(out / "a.mp3"), "old output");
 }
 
 TEST_F(ConvertWithConverter, ARowSucceedsOnlyWithAReadableOutputOfItsOwn) {
@@ -292,4 +295,56 @@ TEST_F(ConvertWithConverter, ARowSucceedsOnlyWithAReadableOutputOfItsOwn) {
   EXPECT_FALSE(convert_row_output_written(plan, 0, console));
   plan.output_path = plan.source;
   EXPECT_FALSE(convert_row_output_written(plan, 0, console));
+}
+
+// An output that the converter wrote without a complaint but that no player shows as
+// planned is no success, and is removed: a picture stream written as private data, a
+// picture copied under a borrowed tag that nothing decodes, an output without the
+// picture or the sound tracks its source had.
+TEST_F(ConvertWithConverter, AnOutputWithoutAPlayablePictureIsNoSuccess) {
+  const std::string real = out / "real.rm";
+  ASSERT_TRUE(test_env::make_clip({"-f", "lavfi", "-i", video_source_args(), "-f", "lavfi", "-i", audio_source_args(),
+                                   "-c:v", "rv20", "-c:a", "ac3", real}));
+  // Commands as a plan that copied everything would make them, into ts (a private data
+  // stream) and mov (an MS-style tag the reader does not know).
+  for (const char* format : {"ts", "mov"}) {
+    SCOPED_TRACE(format);
+    ConvertRowPlan plan = plan_convert_row(real, ConvertRowOptions{format, false, out.path(), ""});
+    plan.expects_picture = true;
+    plan.expected_sounds = 1;
+    plan.commands = {" -i \"" + real + "\" -vcodec copy -acodec copy -y \"" + plan.output_path + "\""};
+    const ConvertRowRun run = run_convert_row(plan, {real}, nullptr);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_FALSE(run.output_written);
+    EXPECT_FALSE(fs::exists(plan.output_path));
+    EXPECT_EQ(console_warns_private_data(run.console_text), std::string(format) == "ts");
+  }
+
+  // The same source planned from its streams: the picture re-encoded, read back, done.
+  std::string probe_console;
+  probe_duration_with_console(real, &probe_console);
+  const ConvertRowPlan planned = plan_convert_row(real, ConvertRowOptions{"ts", false, out.path(), ""},
+                                                  console_streams(probe_console, ConsoleFile::input));
+  const ConvertRowRun run = run_convert_row(planned, {real}, nullptr);
+  EXPECT_TRUE(run.output_written);
+  EXPECT_EQ(codec_names(planned.output_path), (std::set<std::string>{"h264", "ac3"}));
+
+  // A good output judged against expectations it does not meet.
+  ConvertRowPlan plan = planned;
+  EXPECT_TRUE(convert_row_output_written(plan, 0, run.console_text));
+  plan.expected_sounds = 2;
+  EXPECT_FALSE(convert_row_output_written(plan, 0, run.console_text));
+  const Converted sound_only = convert(clips->mp3, "mkv", out.path());
+  plan = sound_only.plan;
+  EXPECT_TRUE(convert_row_output_written(plan, 0, sound_only.console_text));
+  plan.expects_picture = true;
+  EXPECT_FALSE(convert_row_output_written(plan, 0, sound_only.console_text));
+
+  // The warning is the converter's own line, not a file's metadata.
+  EXPECT_TRUE(console_warns_private_data(
+      "[mpegts @ 0x5f] Stream 0, codec vp9, is muxed as a private data stream and may not be recognized upon reading.\r\n"));
+  EXPECT_TRUE(console_warns_private_data(
+      "frame=    0 fps=0.0 q=-1.0 size=       0kB time=00:00:00.00 bitrate=N/A speed=N/A    [mpegts @ 0x5f] Stream "
+      "0, codec theora, is muxed as a private data stream and may not be recognized upon reading.\r\n"));
+  EXPECT_FALSE(console_warns_private_data("    title           : [x] is muxed as a private data stream\r\n"));
 }

@@ -84,8 +84,9 @@ class ConvertJob : public ::testing::Test {
 
   // Makes bin/ffmpeg hold every conversion (a command with "-y" or "-f") until the
   // gate is opened, or until `release_conversion` lets that one go; duration probes
-  // pass at once, except those of a source whose path ends in `held_probe`, which wait
-  // for the probe gate. Every run logs "start", "held" for a conversion and "end".
+  // and read-backs of outputs pass at once, except the probes of a source whose path
+  // ends in `held_probe`, which wait for the probe gate. Every run logs "start", "held"
+  // for a conversion and "end".
   void hold_conversions(const std::string& held_probe = "") {
     gate = dir / "gate";
     probe_gate = dir / "probe_gate";
@@ -96,7 +97,10 @@ class ConvertJob : public ::testing::Test {
     if (!held_probe.empty()) {
       script += "for a in \"$@\"; do case \"$a\" in *'" + held_probe + "') wait_for='" + probe_gate + "';; esac; done\n";
     }
-    script += "for a in \"$@\"; do case \"$a\" in -y|-f) wait_for='" + gate + "';; esac; done\n"
+    // A conversion names "-y" or "-f"; the read-back of its output, which ends in "-"
+    // (the null output), passes at once.
+    script += "last=\nfor a in \"$@\"; do last=$a; case \"$a\" in -y|-f) wait_for='" + gate + "';; esac; done\n"
+              "[ \"$last\" = - ] && wait_for=\n"
               "if [ \"$wait_for\" = '" + gate + "' ]; then\n"
               "  n=$(grep -c held '" + converter_log + "')\n"
               "  echo held >> '" + converter_log + "'\n"

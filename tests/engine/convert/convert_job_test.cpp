@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <thread>
 
@@ -113,14 +115,14 @@ TEST_F(ConvertJob, AStopDuringTheFirstOfThreeRowsEndsTheJobAfterIt) {
   ASSERT_TRUE(wait_for([&] { return status(0) == "任务完成"; }));
   wait_for([] { return false; }, 1s);
   EXPECT_EQ(text("convert_start_button"), convert_stopping_caption);
-  EXPECT_EQ(logged("end"), 2);  // the probe of a and its conversion
+  EXPECT_EQ(logged("end"), 3);  // the probe of a, its conversion and the read-back of its output
   open_probe_gate();
   ASSERT_TRUE(wait_for_job_end());
 
-  // Three converter runs (the probes of a and b, the conversion of a: its output is
-  // judged from the conversion's own console), all ended; one conversion only.
-  EXPECT_EQ(logged("start"), 3);
-  EXPECT_EQ(logged("end"), 3);
+  // Four converter runs (the probes of a and b, the conversion of a and the read-back
+  // of one frame of its output), all ended; one conversion only.
+  EXPECT_EQ(logged("start"), 4);
+  EXPECT_EQ(logged("end"), 4);
   EXPECT_EQ(logged("held"), 1);
   EXPECT_TRUE(running_converter_ids().empty());
   EXPECT_EQ(status(0), "任务完成");
@@ -324,6 +326,102 @@ TEST_F(ConvertJob, AnOutputThatIsAnotherListedSourceIsNeverWritten) {
   ASSERT_TRUE(wait_for_job_end());
   EXPECT_EQ(status(0), convert_status_output_is_source);
   EXPECT_EQ(read_file(listed_output), listed_bytes);
+}
+
+// A row that is refused writes nothing and takes no name: here the first row's output
+// would be the second row's source, and the second row's output its own source. Both
+// are refused, nothing is converted and no source is deleted.
+TEST_F(ConvertJob, ARefusedRowTakesNoNameFromTheRowsAfterIt) {
+  fs::create_directories(dir / "x");
+  fs::create_directories(out);
+  const std::string first = dir / "x/a.mkv", second = out + "/a.mp4";
+  fs::copy_file(make_clip("clip.mp4"), first);
+  fs::copy_file(dir / "clip.mp4", second);
+  const std::string first_bytes = read_file(first), second_bytes = read_file(second);
+  gui().input_click(at("convert_format_mp4_radio"));
+  gui().set_checked(at("convert_delete_source_check"), true);
+  add_row(first);
+  add_row(second);
+  click_start();
+  ASSERT_TRUE(wait_for_job_end());
+  EXPECT_EQ(status(0), convert_status_output_is_source);
+  EXPECT_EQ(status(1), convert_status_output_is_source);
+  EXPECT_EQ(read_file(first), first_bytes);
+  EXPECT_EQ(read_file(second), second_bytes);
+  EXPECT_FALSE(fs::exists(out + "/a(2).mp4"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+}
+
+// A file that no row of the job wrote is never written over nor deleted: the user's
+// own file at the output's name in the output folder, a "_new" file beside the source,
+// the temporary file's name of a stream saved as mp3. The row writes the next free
+// numbered name instead and is done.
+TEST_F(ConvertJob, AFileAlreadyThereIsNeverWrittenOver) {
+  const std::string source = make_clip("a.mp4");
+  const std::string stream_folder = dir / "hls";
+  fs::create_directories(stream_folder);
+  ASSERT_TRUE(test_env::make_clip({"-i", source, "-c", "copy", "-f", "hls", "-hls_time", "1", "-hls_list_size", "0",
+                                   stream_folder + "/index.m3u8"}));
+  const struct Case {
+    const char* name;
+    std::string listed;
+    const char* format;
+    bool beside;
+    std::string existing;  // the user's file
+    std::string written;   // the row's output
+    std::string absent;    // a name the row must not leave behind
+  } cases[] = {
+      {"the output folder", source, "mkv", false, out + "/a.mkv", out + "/a(2).mkv", ""},
+      {"beside the source", source, "mov", true, dir / "a_new.mov", dir / "a_new(2).mov", ""},
+      {"a stream's temporary file", stream_folder + "/index.m3u8", "mp3", false, out + "/indextmp.mp4",
+       out + "/index(2).mp3", out + "/index(2)tmp.mp4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(out);
+    write_file(c.existing, "the user's own file");
+    gui().clear_rows(at("convert_list"));
+    add_row(c.listed);
+    gui().input_click(at(("convert_format_" + std::string(c.format) + "_radio").c_str()));
+    gui().input_click(at(c.beside ? "convert_save_beside_source_radio" : "convert_save_to_folder_radio"));
+    const std::string listed_bytes = read_file(c.listed);
+    click_start();
+    ASSERT_TRUE(wait_for_job_end());
+    EXPECT_EQ(status(0), "任务完成");
+    EXPECT_EQ(read_file(c.existing), "the user's own file");
+    EXPECT_TRUE(test_env::ffprobe(c.written).ok);
+    if (!c.absent.empty()) EXPECT_FALSE(fs::exists(c.absent));
+    EXPECT_EQ(read_file(c.listed), listed_bytes);
+    fs::remove(c.existing);
+    fs::remove(c.written);
+  }
+}
+
+// A source that changes while its row runs (a recording still being written) is not
+// deleted: the row's output is written, and its status says the source stayed. A
+// source that did not change goes as asked.
+TEST_F(ConvertJob, ASourceThatGrowsDuringItsRowIsNotDeleted) {
+  hold_conversions();
+  const std::string growing = make_clip("recording.mp4"), steady = make_clip("steady.mp4");
+  gui().input_click(at("convert_format_mkv_radio"));
+  gui().set_checked(at("convert_delete_source_check"), true);
+  add_row(growing);
+  add_row(steady);
+  click_start();
+  ASSERT_TRUE(wait_for([&] { return logged("held") == 1; }));
+  // The recorder writes on: the file is longer and newer than when its row began.
+  const std::string more(4096, '\x47');
+  std::ofstream(growing, std::ios::binary | std::ios::app) << more;
+  release_conversion(0);
+  ASSERT_TRUE(wait_for([&] { return logged("held") == 2; }));
+  open_gate();
+  ASSERT_TRUE(wait_for_job_end());
+  EXPECT_EQ(status(0), convert_status_source_changed);
+  EXPECT_TRUE(fs::exists(growing));
+  EXPECT_NEAR(test_env::ffprobe(out + "/recording.mkv").duration, 1, 0.15);
+  EXPECT_EQ(status(1), "任务完成");
+  EXPECT_FALSE(fs::exists(steady));
+  EXPECT_TRUE(test_env::ffprobe(out + "/steady.mkv").ok);
 }
 
 TEST_F(ConvertJob, TheWorkerWritesToTheRowsItStartedWith) {
