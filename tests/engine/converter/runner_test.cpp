@@ -355,7 +355,11 @@ TEST(RunConverter, MemoryStaysFlatWhateverTheProgramPrints) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_GT(printed, 200u << 20);
   EXPECT_GT(reports, 100000u);
+#if !defined(__SANITIZE_ADDRESS__)
+  // (AddressSanitizer holds every freed block in its quarantine, some hundreds of
+  // megabytes, so under it the peak tells of the quarantine, not of the run.)
   EXPECT_LT(peak_memory_kib() - before, 32 * 1024);
+#endif
   const ConsoleRecords records = read_console(result.console_text);
   EXPECT_NE(records.find(ConsoleFile::output, 0), nullptr);
   EXPECT_TRUE(records.final_report.found);
