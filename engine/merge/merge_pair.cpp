@@ -59,18 +59,12 @@ void remove_unfinished_output(const std::string& output, const std::string& cons
   if (console.find("' already exists. Exiting.") == std::string::npos) delete_file(output);
 }
 
-// The transition's offset in the first part: the converter reads the part, and its
-// picture's length and frame rate decide (see `merge_transition_offset`).
-int transition_offset(const MergePart& first) {
-  const std::string path = quoted_command_path(first.file);
-  if (path.empty() || run_merge_command(ffmpeg_global_options.get() + " -i " + path, true) < 0) return 0;
-  const std::string console = ffmpeg_output.get();
-  std::string rate = parse_frame_rate(console);
-  if (rate.empty()) rate = first.frame_rate;
-  const double frames_per_second = text_to_number(rate);
-  // An unknown rate counts as a slow one, so that a frame is surely there.
-  const double frame_seconds = frames_per_second > 0 ? 1 / frames_per_second : 0.1;
-  return merge_transition_offset(parse_video_seconds(console), frame_seconds);
+// When the first part's frames begin, as "xfade" sees them: the converter reads the
+// part's picture packets (no decoding). Not found when the part cannot be read.
+MergePictureTimes first_part_picture(const MergePart& first) {
+  const std::string command = merge_picture_times_command(ffmpeg_global_options.get(), first.file);
+  if (run_merge_command(command, true) != 0) return {};
+  return parse_picture_times(ffmpeg_output.get());
 }
 
 bool is_listed_source(const std::string& path, const MergeJobState& state) {
@@ -161,14 +155,15 @@ bool make_output(MergeJobState& state, const MergePart& first, const MergePart& 
     const std::string sound = t2 + "brel.mp3";
     const std::string faded = t2 + "k5pw.mkv";
     const std::string silent = t2 + "velmon.mkv";
-    if (state.first_part_offset_of != first.file) {
-      state.first_part_offset = transition_offset(first);
-      state.first_part_offset_of = first.file;
+    if (state.first_part_picture_of != first.file) {
+      state.first_part_picture = first_part_picture(first);
+      state.first_part_picture_of = first.file;
     }
-    const int offset = state.first_part_offset;
     // Both parts at the first part's frame rate when the rates may differ.
     const bool same_rates = first.uniform_rate && second.uniform_rate && first.frame_rate == second.frame_rate;
-    const std::string filter = merge_transition_filter(transition, offset, same_rates ? "" : first.frame_rate);
+    const std::string rate = same_rates ? "" : first.frame_rate;
+    const int offset = merge_transition_offset(state.first_part_picture, rate);
+    const std::string filter = merge_transition_filter(transition, offset, rate);
     // The picture lasts from the first part's start to the transition's, then the
     // whole second part.
     if (expected.seconds >= 0) expected.seconds = offset + second.seconds;
