@@ -95,6 +95,18 @@ std::vector<std::int64_t> leading_integers(std::string_view text, char separator
   return numbers;
 }
 
+// Seconds as a filter option takes them: a decimal text to the microsecond, without
+// trailing zeros ("0.043", "2", "0"); never negative.
+std::string seconds_text(double seconds) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, std::max(seconds, 0.0), std::chars_format::fixed, 6);
+  if (error != std::errc()) return "0";
+  std::string result(text, end);
+  result.erase(result.find_last_not_of('0') + 1);
+  if (result.back() == '.') result.pop_back();
+  return result;
+}
+
 }  // namespace
 
 std::string quoted_command_path(const std::string& path) {
@@ -172,16 +184,20 @@ std::string merge_concat_list_text(const std::vector<std::string>& files, bool l
   return text;
 }
 
-std::string merge_transition_sound_command(const std::string& global, const std::string& first,
-                                           const std::string& second, int offset, const std::string& mp3) {
-  const std::string end = std::to_string(offset + 1);
+std::string merge_transition_sound_command(const std::string& global, const std::string& first, double first_start,
+                                           const std::string& second, double second_start, int offset,
+                                           const std::string& mp3) {
+  const std::string length = std::to_string(offset + 1);
+  // Each part's sound from 0 (silence in front where it starts later), then from its
+  // first frame.
+  const auto from_frame = [](double start) { return "aresample=async=1:first_pts=0,atrim=start=" + seconds_text(start); };
   return CommandText()
       .text(global + " -i ")
       .path(first)
       .text(" -i ")
       .path(second)
-      .text(" -filter_complex [0:a]atrim=end=" + end + ",apad=whole_dur=" + end +
-            "[a];[a][1:a]acrossfade=d=1 -f mp3 -y ")
+      .text(" -filter_complex [0:a]" + from_frame(first_start) + ":duration=" + length + ",apad=whole_dur=" + length +
+            "[a];[1:a]" + from_frame(second_start) + "[b];[a][b]acrossfade=d=1 -f mp3 -y ")
       .path(mp3)
       .str();
 }

@@ -93,15 +93,22 @@ std::string merge_concat_list_line(const std::string& path);
 // "" when a line cannot be written.
 std::string merge_concat_list_text(const std::vector<std::string>& files, bool last_line_end);
 
-// G -i "first" -i "second" -filter_complex [0:a]atrim=end=E,apad=whole_dur=E[a];[a][1:a]acrossfade=d=1
-// -f mp3 -y "mp3", E being `offset` + 1: the sound of a pair with a transition. The two
-// parts' sounds cross-fade over the second in which their pictures do ("xfade" at
-// `offset`), so the second part's sound keeps its place under its picture and the sound
-// ends with the picture. The first part's sound is cut at the transition's end, or
-// filled with silence up to it when the part ends earlier ("xfade" then goes on with the
-// second part's picture at the same place).
-std::string merge_transition_sound_command(const std::string& global, const std::string& first,
-                                           const std::string& second, int offset, const std::string& mp3);
+// G -i "first" -i "second" -filter_complex
+// [0:a]aresample=async=1:first_pts=0,atrim=start=S1:duration=D,apad=whole_dur=D[a];
+// [1:a]aresample=async=1:first_pts=0,atrim=start=S2[b];[a][b]acrossfade=d=1 -f mp3 -y
+// "mp3", D being `offset` + 1 and S1, S2 the times of the parts' first frames
+// (`first_start`, `second_start`): the sound of a pair with a transition. "xfade"
+// starts each part's picture at its first frame, and the output starts the sound with
+// the picture, so each part's sound is taken from its first frame on: cut before it,
+// or given silence in front of it where the sound starts later ("aresample" fills it
+// from 0). The two parts' sounds then cross-fade over the second in which their
+// pictures do ("xfade" at `offset`), so the second part's sound keeps its place under
+// its picture and the sound ends with the picture. The first part's sound is cut at
+// the transition's end, or filled with silence up to it when the part ends earlier
+// ("xfade" then goes on with the second part's picture at the same place).
+std::string merge_transition_sound_command(const std::string& global, const std::string& first, double first_start,
+                                           const std::string& second, double second_start, int offset,
+                                           const std::string& mp3);
 
 // The transition's start in the first part: whole seconds of the first part minus the
 // transition's one second, never below 0. The transition must lie inside the first

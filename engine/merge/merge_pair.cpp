@@ -59,10 +59,10 @@ void remove_unfinished_output(const std::string& output, const std::string& cons
   if (console.find("' already exists. Exiting.") == std::string::npos) delete_file(output);
 }
 
-// When the first part's frames begin, as "xfade" sees them: the converter reads the
-// part's picture packets (no decoding). Not found when the part cannot be read.
-MergePictureTimes first_part_picture(const MergePart& first) {
-  const std::string command = merge_picture_times_command(ffmpeg_global_options.get(), first.file);
+// When a part's frames begin, as "xfade" sees them: the converter reads the part's
+// picture packets (no decoding). Not found when the part cannot be read.
+MergePictureTimes part_picture(const std::string& part) {
+  const std::string command = merge_picture_times_command(ffmpeg_global_options.get(), part);
   if (run_merge_command(command, true) != 0) return {};
   return parse_picture_times(ffmpeg_output.get());
 }
@@ -156,19 +156,22 @@ bool make_output(MergeJobState& state, const MergePart& first, const MergePart& 
     const std::string faded = t2 + "k5pw.mkv";
     const std::string silent = t2 + "velmon.mkv";
     if (state.first_part_picture_of != first.file) {
-      state.first_part_picture = first_part_picture(first);
+      state.first_part_picture = part_picture(first.file);
       state.first_part_picture_of = first.file;
     }
     // Both parts at the first part's frame rate when the rates may differ.
     const bool same_rates = first.uniform_rate && second.uniform_rate && first.frame_rate == second.frame_rate;
     const std::string rate = same_rates ? "" : first.frame_rate;
     const int offset = merge_transition_offset(state.first_part_picture, rate);
+    const MergePictureTimes second_picture = part_picture(second.file);
     const std::string filter = merge_transition_filter(transition, offset, rate);
-    // The picture lasts from the first part's start to the transition's, then the
-    // whole second part.
-    if (expected.seconds >= 0) expected.seconds = offset + second.seconds;
+    // The picture lasts from the first part's first frame to the transition's start,
+    // then the whole second part from its first frame (its length counts from 0).
+    if (expected.seconds >= 0) expected.seconds = offset + second.seconds - second_picture.first;
     const bool made =
-        run_step(merge_transition_sound_command(global, first.file, second.file, offset, sound), sound) &&
+        run_step(merge_transition_sound_command(global, first.file, state.first_part_picture.first, second.file,
+                                                second_picture.first, offset, sound),
+                 sound) &&
         run_merge_command_with_progress(merge_transition_command(global, first.file, second.file, filter, faded),
                                         false, ProgressTotal::all_inputs) == 0 &&
         file_has_content(faded) && run_step(merge_silent_video_command(global, faded, silent), silent);

@@ -24,9 +24,14 @@ TEST(MergeCommands, PlainPathsStandBetweenQuotesAsTheyAre) {
             "pad=160:120:(ow-iw)/2:(oh-ih)/2,setsar=1:1 -y \"/r/v_temp2/1a.mkv\"");
   EXPECT_EQ(merge_concat_command("", "/r/v_temp1/filelist.txt", "/r/v_temp1/output.mkv"),
             " -f concat -safe 0 -i \"/r/v_temp1/filelist.txt\" -vcodec copy \"/r/v_temp1/output.mkv\"");
-  EXPECT_EQ(merge_transition_sound_command("", "/t/1.mkv", "/t/2.mkv", 3, "/t/brel.mp3"),
-            " -i \"/t/1.mkv\" -i \"/t/2.mkv\" -filter_complex [0:a]atrim=end=4,apad=whole_dur=4[a];[a][1:a]acrossfade=d=1 "
-            "-f mp3 -y \"/t/brel.mp3\"");
+  EXPECT_EQ(merge_transition_sound_command("", "/t/1.mkv", 0.043, "/t/2.mkv", 0, 3, "/t/brel.mp3"),
+            " -i \"/t/1.mkv\" -i \"/t/2.mkv\" -filter_complex "
+            "[0:a]aresample=async=1:first_pts=0,atrim=start=0.043:duration=4,apad=whole_dur=4[a];"
+            "[1:a]aresample=async=1:first_pts=0,atrim=start=0[b];[a][b]acrossfade=d=1 -f mp3 -y \"/t/brel.mp3\"");
+  EXPECT_NE(merge_transition_sound_command("", "/t/1.mkv", 1.9013333333, "/t/2.mkv", 12.5, 0, "/t/brel.mp3")
+                .find("atrim=start=1.901333:duration=1,apad=whole_dur=1[a];[1:a]aresample=async=1:first_pts=0,"
+                      "atrim=start=12.5[b]"),
+            std::string::npos);
   EXPECT_EQ(merge_transition_command("", "/t/1.mkv", "/t/2.mkv", "xfade=transition=fade:duration=1:offset=3",
                                      "/t/k5pw.mkv"),
             " -i \"/t/1.mkv\" -i \"/t/2.mkv\" -filter_complex xfade=transition=fade:duration=1:offset=3 -pix_fmt yuv420p -y "

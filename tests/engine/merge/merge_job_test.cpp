@@ -434,12 +434,19 @@ TEST_F(MergeJob, NoSourceOrJoinedFileIsRunOnlyToReadItsDuration) {
   for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
   ASSERT_TRUE(run_job());
   EXPECT_TRUE(fs::exists(out + "/1_2_a.mkv"));
-  // With a transition the first part is read once, for both of its pairs.
+  // With a transition each part's picture is read for where its frames lie: the first
+  // part's once, for both of its pairs; an output's read-back may run beside the next
+  // pair's parts.
   probes = probed();
-  ASSERT_EQ(probes.size(), 3u);
+  ASSERT_EQ(probes.size(), 5u) << testing::PrintToString(probes);
+  const auto count = [&](const std::string& path_end) {
+    return std::count_if(probes.begin(), probes.end(), [&](const std::string& line) { return is_probe_of(line, path_end); });
+  };
   EXPECT_EQ(probes[0], "probe " + merge_first_parts_folder(run) + "1.mkv");
-  EXPECT_TRUE(is_probe_of(probes[1], "/1_1_a.mkv")) << probes[1];
-  EXPECT_TRUE(is_probe_of(probes[2], "/1_2_a.mkv")) << probes[2];
+  EXPECT_EQ(count(merge_pair_folder(run) + "1.mkv"), 1);
+  EXPECT_EQ(count(merge_pair_folder(run) + "2.mkv"), 1);
+  EXPECT_EQ(count("/1_1_a.mkv"), 1);
+  EXPECT_EQ(count("/1_2_a.mkv"), 1);
 }
 
 TEST_F(MergeJob, AJobWithFailedPairsSaysHowManyFailedUntilTheNextStart) {
