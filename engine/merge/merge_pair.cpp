@@ -67,6 +67,16 @@ MergePictureTimes part_picture(const std::string& part) {
   return parse_picture_times(ffmpeg_output.get());
 }
 
+// True when the picture of the transition's file, as the console text of the converter
+// reading it lists its track (Matroska's own length), lasts `seconds` less the
+// tolerance, or either is unknown. "xfade" that never reaches the second part writes
+// the first part alone and exits 0, and an mp4 output lists no track lengths for its
+// read-back to find that out.
+bool picture_lasts(const std::string& console_text, double seconds) {
+  const double picture = parse_file_lengths(console_text).picture;
+  return seconds < 0 || picture < 0 || picture >= seconds - merge_length_tolerance;
+}
+
 bool is_listed_source(const std::string& path, const MergeJobState& state) {
   for (const std::string& source : state.listed_sources) {
     if (is_same_file(path, source)) return true;
@@ -174,7 +184,8 @@ bool make_output(MergeJobState& state, const MergePart& first, const MergePart& 
                  sound) &&
         run_merge_command_with_progress(merge_transition_command(global, first.file, second.file, filter, faded),
                                         false, ProgressTotal::all_inputs) == 0 &&
-        file_has_content(faded) && run_step(merge_silent_video_command(global, faded, silent), silent);
+        file_has_content(faded) && run_merge_command(merge_silent_video_command(global, faded, silent), true) == 0 &&
+        file_has_content(silent) && picture_lasts(ffmpeg_output.get(), expected.seconds);
     if (!made) {
       display.fail(merge_status_failed);
       return false;

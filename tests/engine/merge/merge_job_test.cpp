@@ -449,6 +449,30 @@ TEST_F(MergeJob, NoSourceOrJoinedFileIsRunOnlyToReadItsDuration) {
   EXPECT_EQ(count("/1_2_a.mkv"), 1);
 }
 
+// A transition that never reaches the second part (as "xfade" with an offset past the
+// first part's last frame: it writes the first part alone and exits 0) fails the pair,
+// also into mp4, whose read-back finds no track lengths.
+TEST_F(MergeJob, ATransitionThatNeverReachesTheSecondPartFailsThePair) {
+  const std::string program = run + "/bin/ffmpeg";
+  fs::remove(program);
+  write_file(program, "#!/bin/sh\nfor a in \"$@\"; do shift\n"
+                      "case \"$a\" in *xfade=*) a=$(printf '%s' \"$a\" | sed 's/offset=[0-9]*/offset=60/');; esac\n"
+                      "set -- \"$@\" \"$a\"; done\nexec '" QF_SYSTEM_FFMPEG "' \"$@\"\n");
+  fs::permissions(program, fs::perms::owner_all);
+  add_row("merge_list1", make_clip("a.mp4", "160x120", 2));
+  add_row("merge_list2", make_clip("b.mp4", "160x120", 2));
+  set_output_count(1);
+  gui().set_checked(at("merge_transition_check"), true);
+  for (const char* format : {"merge_format_mp4_radio", "merge_format_mkv_radio"}) {
+    SCOPED_TRACE(format);
+    choose_format(format);
+    ASSERT_TRUE(run_job());
+    expect_page_restored(merge_failed_pairs_text(1));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 0);
+    for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+  }
+}
+
 TEST_F(MergeJob, AJobWithFailedPairsSaysHowManyFailedUntilTheNextStart) {
   const std::string broken = dir / "broken.mp4";
   write_file(broken, "not a video");
