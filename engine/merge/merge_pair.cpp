@@ -7,7 +7,6 @@
 
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
-#include "engine/common/text_helpers.h"
 #include "engine/common/transition_table.h"
 #include "engine/converter/console_streams.h"
 #include "engine/converter/converter_runner.h"
