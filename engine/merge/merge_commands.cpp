@@ -1,12 +1,17 @@
 #include "engine/merge/merge_commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
+#include "engine/common/text_helpers.h"
 #include "engine/converter/console_streams.h"
 #include "engine/converter/media_probes.h"
 #include "engine/converter/video_stream_line.h"
@@ -67,6 +72,39 @@ double clock_text_seconds(const std::string& text) {
   in.imbue(std::locale::classic());
   if (!(in >> hours >> colon1 >> minutes >> colon2 >> seconds) || colon1 != ':' || colon2 != ':') return -1;
   return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+// The whole numbers that start `text`, separated by `separator` and blanks, up to the
+// first piece that is not one ("0,  -37,  43,  40, 741, 0x4f73fd7d" gives five).
+std::vector<std::int64_t> leading_integers(std::string_view text, char separator) {
+  std::vector<std::int64_t> numbers;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (true) {
+    while (at < end && *at == ' ') ++at;
+    std::int64_t number = 0;
+    const auto [stop, error] = std::from_chars(at, end, number);
+    if (error != std::errc()) break;
+    at = stop;
+    while (at < end && (*at == ' ' || *at == '\r')) ++at;
+    if (at != end && *at != separator) break;
+    numbers.push_back(number);
+    if (at == end) break;
+    ++at;
+  }
+  return numbers;
+}
+
+// Seconds as a filter option takes them: a decimal text to the microsecond, without
+// trailing zeros ("0.043", "2", "0"); never negative.
+std::string seconds_text(double seconds) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, std::max(seconds, 0.0), std::chars_format::fixed, 6);
+  if (error != std::errc()) return "0";
+  std::string result(text, end);
+  result.erase(result.find_last_not_of('0') + 1);
+  if (result.back() == '.') result.pop_back();
+  return result;
 }
 
 }  // namespace
@@ -146,30 +184,25 @@ std::string merge_concat_list_text(const std::vector<std::string>& files, bool l
   return text;
 }
 
-std::string merge_transition_sound_command(const std::string& global, const std::string& first,
-                                           const std::string& second, int offset, const std::string& mp3) {
-  const std::string end = std::to_string(offset + 1);
+std::string merge_transition_sound_command(const std::string& global, const std::string& first, double first_start,
+                                           const std::string& second, double second_start, int offset,
+                                           const std::string& mp3) {
+  const std::string length = std::to_string(offset + 1);
+  // Each part's sound from 0 (silence in front where it starts later), then from its
+  // first frame.
+  const auto from_frame = [](double start) { return "aresample=async=1:first_pts=0,atrim=start=" + seconds_text(start); };
   return CommandText()
       .text(global + " -i ")
       .path(first)
       .text(" -i ")
       .path(second)
-      .text(" -filter_complex [0:a]atrim=end=" + end + ",apad=whole_dur=" + end +
-            "[a];[a][1:a]acrossfade=d=1 -f mp3 -y ")
+      .text(" -filter_complex [0:a]" + from_frame(first_start) + ":duration=" + length + ",apad=whole_dur=" + length +
+            "[a];[1:a]" + from_frame(second_start) + "[b];[a][b]acrossfade=d=1 -f mp3 -y ")
       .path(mp3)
       .str();
 }
 
 int merge_transition_offset(int first_part_seconds) { return std::max(first_part_seconds - 1, 0); }
-
-int merge_transition_offset(double video_seconds, double frame_seconds) {
-  if (!(video_seconds > 0)) return 0;
-  const int whole = static_cast<int>(std::min(std::floor(video_seconds), 1e9));
-  // The last frame begins one frame before the end; a thousandth of a second for the
-  // rounding of the converter's times.
-  const bool frame_at_whole = video_seconds - frame_seconds + 0.001 >= whole;
-  return frame_at_whole ? whole : merge_transition_offset(whole);
-}
 
 std::string merge_transition_filter(const std::string& transition, int offset, const std::string& frame_rate) {
   const std::string xfade = "xfade=transition=" + transition + ":duration=1:offset=" + std::to_string(offset);
@@ -292,4 +325,42 @@ double parse_video_seconds(const std::string& console_text) {
     if (seconds >= 0) return seconds;
   }
   return clock_text_seconds(input->duration_line);
+}
+
+std::string merge_picture_times_command(const std::string& global, const std::string& part) {
+  return CommandText().text(global + " -nostats -i ").path(part).text(" -map 0:v:0 -c copy -f framecrc -").str();
+}
+
+MergePictureTimes parse_picture_times(const std::string& console_text) {
+  std::int64_t tb_num = 0, tb_den = 0;
+  std::optional<std::int64_t> least, greatest;
+  std::istringstream lines(console_text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("#tb 0: ")) {
+      const std::vector<std::int64_t> base = leading_integers(std::string_view(line).substr(7), '/');
+      if (base.size() == 2 && base[0] > 0 && base[1] > 0) tb_num = base[0], tb_den = base[1];
+      continue;
+    }
+    // "0, dts, pts, duration, size, checksum[, flags...]" for the one stream read.
+    if (!line.starts_with("0,")) continue;
+    const std::vector<std::int64_t> fields = leading_integers(line, ',');
+    if (fields.size() < 5) continue;
+    const std::int64_t pts = fields[2];
+    if (pts == std::numeric_limits<std::int64_t>::min()) continue;  // a packet without a time
+    least = least ? std::min(*least, pts) : pts;
+    greatest = greatest ? std::max(*greatest, pts) : pts;
+  }
+  if (!least || tb_den == 0) return {};
+  const double unit = static_cast<double>(tb_num) / static_cast<double>(tb_den);
+  return {true, static_cast<double>(*least) * unit, static_cast<double>(*greatest) * unit};
+}
+
+int merge_transition_offset(const MergePictureTimes& picture, const std::string& filter_rate) {
+  if (!picture.found) return 0;
+  double last = picture.last;
+  const double frames_per_second = is_plain_decimal(filter_rate) ? text_to_number(filter_rate) : 0;
+  if (frames_per_second > 0) last -= 2 / frames_per_second;
+  // A millionth of a second for the rounding of the time base's fractions.
+  const double seconds = std::floor(last - picture.first + 1e-6);
+  return seconds > 0 ? static_cast<int>(std::min(seconds, 1e9)) : 0;
 }

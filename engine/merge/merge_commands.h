@@ -93,15 +93,22 @@ std::string merge_concat_list_line(const std::string& path);
 // "" when a line cannot be written.
 std::string merge_concat_list_text(const std::vector<std::string>& files, bool last_line_end);
 
-// G -i "first" -i "second" -filter_complex [0:a]atrim=end=E,apad=whole_dur=E[a];[a][1:a]acrossfade=d=1
-// -f mp3 -y "mp3", E being `offset` + 1: the sound of a pair with a transition. The two
-// parts' sounds cross-fade over the second in which their pictures do ("xfade" at
-// `offset`), so the second part's sound keeps its place under its picture and the sound
-// ends with the picture. The first part's sound is cut at the transition's end, or
-// filled with silence up to it when the part ends earlier ("xfade" then goes on with the
-// second part's picture at the same place).
-std::string merge_transition_sound_command(const std::string& global, const std::string& first,
-                                           const std::string& second, int offset, const std::string& mp3);
+// G -i "first" -i "second" -filter_complex
+// [0:a]aresample=async=1:first_pts=0,atrim=start=S1:duration=D,apad=whole_dur=D[a];
+// [1:a]aresample=async=1:first_pts=0,atrim=start=S2[b];[a][b]acrossfade=d=1 -f mp3 -y
+// "mp3", D being `offset` + 1 and S1, S2 the times of the parts' first frames
+// (`first_start`, `second_start`): the sound of a pair with a transition. "xfade"
+// starts each part's picture at its first frame, and the output starts the sound with
+// the picture, so each part's sound is taken from its first frame on: cut before it,
+// or given silence in front of it where the sound starts later ("aresample" fills it
+// from 0). The two parts' sounds then cross-fade over the second in which their
+// pictures do ("xfade" at `offset`), so the second part's sound keeps its place under
+// its picture and the sound ends with the picture. The first part's sound is cut at
+// the transition's end, or filled with silence up to it when the part ends earlier
+// ("xfade" then goes on with the second part's picture at the same place).
+std::string merge_transition_sound_command(const std::string& global, const std::string& first, double first_start,
+                                           const std::string& second, double second_start, int offset,
+                                           const std::string& mp3);
 
 // The transition's start in the first part: whole seconds of the first part minus the
 // transition's one second, never below 0. The transition must lie inside the first
@@ -193,12 +200,38 @@ MergeFileLengths parse_file_lengths(const std::string& console_text);
 
 // The length in seconds of the first video stream of a Matroska file, from the console
 // text of the converter reading it: the stream's DURATION tag ("00:00:02.800000000"),
-// else the container's "Duration: 00:00:02.80". Negative when neither is there.
+// else the container's "Duration: 00:00:02.80". Negative when neither is there. The tag
+// tells where the picture ends, not how long it lasts: a picture that starts after 0
+// (as the AAC encoder's priming puts it) lasts that much less.
 double parse_video_seconds(const std::string& console_text);
 
-// The transition's start in a first part whose picture lasts `video_seconds`, with
-// frames of `frame_seconds` each: its whole seconds when a frame begins at or after
-// them, otherwise one second less (never below 0). A part of 12.8 seconds gives 12;
-// one of exactly 2 seconds gives 1, since "xfade" with an offset at the first part's
-// last frame or after it writes the first part alone.
-int merge_transition_offset(double video_seconds, double frame_seconds);
+// G -nostats -i "part" -map 0:v:0 -c copy -f framecrc -: the packets of the part's
+// picture read without decoding, after the part's listing: a line "#tb 0: N/D" gives
+// their time base, and each packet a line "0, dts, pts, duration, size, checksum".
+// Nothing is written.
+std::string merge_picture_times_command(const std::string& global, const std::string& part);
+
+// When the frames of a picture begin, in seconds, as the converter reads the file (the
+// times "xfade" sees): the first frame's and the last frame's start.
+struct MergePictureTimes {
+  bool found = false;
+  double first = 0;
+  double last = 0;
+};
+
+// The picture's times from the console text of `merge_picture_times_command`: the
+// least and the greatest presentation time of its packets. Not found when the text
+// lists no packet with a time.
+MergePictureTimes parse_picture_times(const std::string& console_text);
+
+// The transition's start, in whole seconds from the first part's first frame ("xfade"
+// measures its offset from there): the whole seconds from the first frame to the last
+// one, so that a frame begins at the transition's start; 0 when the times are not
+// known. A picture of 12.8 seconds at 25 frames a second gives 12; one of exactly 2
+// seconds gives 1 (its last frame begins at 1.96), since "xfade" with an offset after
+// the first part's last frame writes the first part alone. When the transition's
+// filter first brings the parts to `filter_rate` (see `merge_transition_filter`),
+// "xfade" sees that filter's frames: on the rate's ticks, the first rounded to the
+// nearest one and the last a tick short of the part's last frame, so a frame is sure
+// only up to two frames of that rate before the last.
+int merge_transition_offset(const MergePictureTimes& picture, const std::string& filter_rate);

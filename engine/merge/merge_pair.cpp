@@ -7,7 +7,6 @@
 
 #include "engine/common/file_helpers.h"
 #include "engine/common/globals.h"
-#include "engine/common/text_helpers.h"
 #include "engine/common/transition_table.h"
 #include "engine/converter/console_streams.h"
 #include "engine/converter/converter_runner.h"
@@ -59,18 +58,22 @@ void remove_unfinished_output(const std::string& output, const std::string& cons
   if (console.find("' already exists. Exiting.") == std::string::npos) delete_file(output);
 }
 
-// The transition's offset in the first part: the converter reads the part, and its
-// picture's length and frame rate decide (see `merge_transition_offset`).
-int transition_offset(const MergePart& first) {
-  const std::string path = quoted_command_path(first.file);
-  if (path.empty() || run_merge_command(ffmpeg_global_options.get() + " -i " + path, true) < 0) return 0;
-  const std::string console = ffmpeg_output.get();
-  std::string rate = parse_frame_rate(console);
-  if (rate.empty()) rate = first.frame_rate;
-  const double frames_per_second = text_to_number(rate);
-  // An unknown rate counts as a slow one, so that a frame is surely there.
-  const double frame_seconds = frames_per_second > 0 ? 1 / frames_per_second : 0.1;
-  return merge_transition_offset(parse_video_seconds(console), frame_seconds);
+// When a part's frames begin, as "xfade" sees them: the converter reads the part's
+// picture packets (no decoding). Not found when the part cannot be read.
+MergePictureTimes part_picture(const std::string& part) {
+  const std::string command = merge_picture_times_command(ffmpeg_global_options.get(), part);
+  if (run_merge_command(command, true) != 0) return {};
+  return parse_picture_times(ffmpeg_output.get());
+}
+
+// True when the picture of the transition's file, as the console text of the converter
+// reading it lists its track (Matroska's own length), lasts `seconds` less the
+// tolerance, or either is unknown. "xfade" that never reaches the second part writes
+// the first part alone and exits 0, and an mp4 output lists no track lengths for its
+// read-back to find that out.
+bool picture_lasts(const std::string& console_text, double seconds) {
+  const double picture = parse_file_lengths(console_text).picture;
+  return seconds < 0 || picture < 0 || picture >= seconds - merge_length_tolerance;
 }
 
 bool is_listed_source(const std::string& path, const MergeJobState& state) {
@@ -161,22 +164,27 @@ bool make_output(MergeJobState& state, const MergePart& first, const MergePart& 
     const std::string sound = t2 + "brel.mp3";
     const std::string faded = t2 + "k5pw.mkv";
     const std::string silent = t2 + "velmon.mkv";
-    if (state.first_part_offset_of != first.file) {
-      state.first_part_offset = transition_offset(first);
-      state.first_part_offset_of = first.file;
+    if (state.first_part_picture_of != first.file) {
+      state.first_part_picture = part_picture(first.file);
+      state.first_part_picture_of = first.file;
     }
-    const int offset = state.first_part_offset;
     // Both parts at the first part's frame rate when the rates may differ.
     const bool same_rates = first.uniform_rate && second.uniform_rate && first.frame_rate == second.frame_rate;
-    const std::string filter = merge_transition_filter(transition, offset, same_rates ? "" : first.frame_rate);
-    // The picture lasts from the first part's start to the transition's, then the
-    // whole second part.
-    if (expected.seconds >= 0) expected.seconds = offset + second.seconds;
+    const std::string rate = same_rates ? "" : first.frame_rate;
+    const int offset = merge_transition_offset(state.first_part_picture, rate);
+    const MergePictureTimes second_picture = part_picture(second.file);
+    const std::string filter = merge_transition_filter(transition, offset, rate);
+    // The picture lasts from the first part's first frame to the transition's start,
+    // then the whole second part from its first frame (its length counts from 0).
+    if (expected.seconds >= 0) expected.seconds = offset + second.seconds - second_picture.first;
     const bool made =
-        run_step(merge_transition_sound_command(global, first.file, second.file, offset, sound), sound) &&
+        run_step(merge_transition_sound_command(global, first.file, state.first_part_picture.first, second.file,
+                                                second_picture.first, offset, sound),
+                 sound) &&
         run_merge_command_with_progress(merge_transition_command(global, first.file, second.file, filter, faded),
                                         false, ProgressTotal::all_inputs) == 0 &&
-        file_has_content(faded) && run_step(merge_silent_video_command(global, faded, silent), silent);
+        file_has_content(faded) && run_merge_command(merge_silent_video_command(global, faded, silent), true) == 0 &&
+        file_has_content(silent) && picture_lasts(ffmpeg_output.get(), expected.seconds);
     if (!made) {
       display.fail(merge_status_failed);
       return false;

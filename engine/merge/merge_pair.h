@@ -24,7 +24,7 @@
 //
 // Every step is checked: a command that exits with an error or leaves no file ends the
 // pair as failed, so a failed transition never leaves the plain join behind as the
-// output.
+// output; so does a transition whose picture stops short of the parts' length.
 
 #include <future>
 #include <optional>

@@ -47,10 +47,10 @@ struct MergeJobState {
   std::vector<RowId> rows2;   // the rows of `merge_list2` at the start
   std::vector<std::string> listed_sources;  // column 1 of both lists at the start
   std::string title;          // the output's title; "" until a title radio sets it
-  // The transition's offset in the first part P1 once a transition needed it (P1 stays
+  // When the frames of the first part P1 begin, once a transition needed it (P1 stays
   // the same for every pair of an outer pass), and the P1 it belongs to.
-  int first_part_offset = 0;
-  std::string first_part_offset_of;
+  MergePictureTimes first_part_picture;
+  std::string first_part_picture_of;
   JobOutputNames output_names;  // the outputs' names the pairs were given
 };
 

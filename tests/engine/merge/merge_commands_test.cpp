@@ -24,9 +24,14 @@ TEST(MergeCommands, PlainPathsStandBetweenQuotesAsTheyAre) {
             "pad=160:120:(ow-iw)/2:(oh-ih)/2,setsar=1:1 -y \"/r/v_temp2/1a.mkv\"");
   EXPECT_EQ(merge_concat_command("", "/r/v_temp1/filelist.txt", "/r/v_temp1/output.mkv"),
             " -f concat -safe 0 -i \"/r/v_temp1/filelist.txt\" -vcodec copy \"/r/v_temp1/output.mkv\"");
-  EXPECT_EQ(merge_transition_sound_command("", "/t/1.mkv", "/t/2.mkv", 3, "/t/brel.mp3"),
-            " -i \"/t/1.mkv\" -i \"/t/2.mkv\" -filter_complex [0:a]atrim=end=4,apad=whole_dur=4[a];[a][1:a]acrossfade=d=1 "
-            "-f mp3 -y \"/t/brel.mp3\"");
+  EXPECT_EQ(merge_transition_sound_command("", "/t/1.mkv", 0.043, "/t/2.mkv", 0, 3, "/t/brel.mp3"),
+            " -i \"/t/1.mkv\" -i \"/t/2.mkv\" -filter_complex "
+            "[0:a]aresample=async=1:first_pts=0,atrim=start=0.043:duration=4,apad=whole_dur=4[a];"
+            "[1:a]aresample=async=1:first_pts=0,atrim=start=0[b];[a][b]acrossfade=d=1 -f mp3 -y \"/t/brel.mp3\"");
+  EXPECT_NE(merge_transition_sound_command("", "/t/1.mkv", 1.9013333333, "/t/2.mkv", 12.5, 0, "/t/brel.mp3")
+                .find("atrim=start=1.901333:duration=1,apad=whole_dur=1[a];[1:a]aresample=async=1:first_pts=0,"
+                      "atrim=start=12.5[b]"),
+            std::string::npos);
   EXPECT_EQ(merge_transition_command("", "/t/1.mkv", "/t/2.mkv", "xfade=transition=fade:duration=1:offset=3",
                                      "/t/k5pw.mkv"),
             " -i \"/t/1.mkv\" -i \"/t/2.mkv\" -filter_complex xfade=transition=fade:duration=1:offset=3 -pix_fmt yuv420p -y "
@@ -93,19 +98,63 @@ TEST(MergeCommands, TheTransitionLiesInsideTheFirstPart) {
   EXPECT_EQ(merge_transition_filter("fade", 1, "1k"), "xfade=transition=fade:duration=1:offset=1");
 }
 
-TEST(MergeCommands, TheTransitionStartsAtTheFirstPartsWholeSecondsWhenAFrameIsThere) {
-  const double frame = 1.0 / 25;
+TEST(MergeCommands, TheTransitionStartsAWholeNumberOfSecondsAfterTheFirstFrameWhereAFrameIsThere) {
   const struct {
-    double seconds;
-    double frame_seconds;
+    double first, last;  // the first and the last frame's start
+    const char* filter_rate;
     int offset;
   } cases[] = {
-      {12.8, frame, 12}, {2.8, frame, 2},  {2.04, frame, 2}, {2.003, frame, 1}, {2.0, frame, 1},
-      {2.05, 0.1, 1},    {0.5, frame, 0},  {1.0, frame, 0},  {0, frame, 0},     {-1, frame, 0},
+      {0, 12.76, "", 12},     // 12.8 s at 25 frames a second
+      {0, 1.96, "", 1},       // exactly 2 s: no frame begins at 2
+      {0, 2.0, "", 2},        // 2.04 s: the last frame begins at 2
+      {0.043, 2.003, "", 1},  // 2 s whose picture starts after its sound
+      {0.043, 3.043, "", 3},
+      {0.5, 0.9, "", 0},      // under a second
+      {1.2, 1.2, "", 0},      // one frame
+      {0.043, 3.043, "25", 2},     // the filter's frames end before the last frame
+      {0.043, 3.123, "25", 3},     // two frames more
+      {0, 12.76, "29.97", 12},
+      {0.043, 3.043, "1k", 3},  // no rate the filter is given
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(merge_transition_offset(c.seconds, c.frame_seconds), c.offset) << c.seconds << " " << c.frame_seconds;
+    EXPECT_EQ(merge_transition_offset({true, c.first, c.last}, c.filter_rate), c.offset)
+        << c.first << " " << c.last << " " << c.filter_rate;
   }
+  EXPECT_EQ(merge_transition_offset({}, ""), 0);
+  EXPECT_EQ(merge_transition_offset({true, 2, 1}, ""), 0);
+}
+
+TEST(MergeCommands, TheFirstPartsFrameTimesComeFromItsPackets) {
+  EXPECT_EQ(merge_picture_times_command(" -threads 2", "/t/v_temp1/1.mkv"),
+            " -threads 2 -nostats -i \"/t/v_temp1/1.mkv\" -map 0:v:0 -c copy -f framecrc -");
+  // B-frames: the packets come in decoding order, the first frame is not the first
+  // packet's, nor the last frame the last packet's. A listing and the statistics
+  // around them; a packet without a time counts for none.
+  const std::string console =
+      "Input #0, matroska,webm, from '1.mkv':\r\n  Duration: 00:00:02.05, start: 0.000000\r\n"
+      "  Stream #0:0: Video: h264 (High), yuv420p(progressive), 160x120, 25 fps, 25 tbr, 1k tbn (default)\r\n"
+      "#extradata 0:       46, 0x41251005\r\n#tb 0: 1/1000\r\n#media_type 0: video\r\n"
+      "0,        -37,        123,       40,      741, 0x4f73fd7d\r\n"
+      "0,          3,         43,       40,       13, 0x108703b5, F=0x0\r\n"
+      "0,         43,         83,       40,       13, 0x108703b5, F=0x0\r\n"
+      "0,       1923, -9223372036854775808,       40,       13, 0x105803ac, F=0x0\r\n"
+      "0,       1963,       2003,       40,       21, 0x40a3072b, F=0x0, S=1,        8\r\n"
+      "0,       1983,       1963,       40,       21, 0x40a3072b, F=0x0\r\n"
+      "frame=   50 fps=0.0 q=-1.0 Lsize=       1kB time=00:00:02.00 bitrate=   4.1kbits/s speed= 600x\r\n"
+      "video:3kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\r\n";
+  const MergePictureTimes times = parse_picture_times(console);
+  ASSERT_TRUE(times.found);
+  EXPECT_DOUBLE_EQ(times.first, 0.043);
+  EXPECT_DOUBLE_EQ(times.last, 2.003);
+  // Another time base (mp4's).
+  const MergePictureTimes mp4 = parse_picture_times("#tb 0: 1/12800\n0,   -1024,      0,    512,  9, 0x1\n"
+                                                    "0,    -512,   25088,    512,  9, 0x1\n");
+  EXPECT_DOUBLE_EQ(mp4.first, 0);
+  EXPECT_DOUBLE_EQ(mp4.last, 1.96);
+  // No time base, no packets, or an unreadable part.
+  EXPECT_FALSE(parse_picture_times("0,  0,  0,  40,  9, 0x1\n").found);
+  EXPECT_FALSE(parse_picture_times("#tb 0: 1/1000\nframe=    0 fps=0.0\n").found);
+  EXPECT_FALSE(parse_picture_times("1.mkv: No such file or directory\r\n").found);
 }
 
 TEST(MergeCommands, ThePartsLengthSoundAndRateComeFromTheConsole) {

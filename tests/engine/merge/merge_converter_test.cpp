@@ -64,6 +64,47 @@ TEST_F(MergeConverter, ATransitionAtTheFirstPartsEndDropsTheSecondPart) {
   EXPECT_EQ(frame_count(inside), 75);
 }
 
+// A first part re-encoded from an mkv with AAC sound: its picture starts after its sound
+// (the encoder's priming), and "xfade" counts its offset from the first frame. The
+// read of its packets finds the frames where the transition sees them, also through
+// the filter that brings the parts to one rate, which ends a frame early.
+TEST_F(MergeConverter, TheTransitionIsPlacedOnTheFramesTheFirstPartHas) {
+  const std::string source = dir / "late.mkv";
+  ASSERT_TRUE(test_env::make_clip({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=3.04", "-f", "lavfi",
+                                   "-i", "sine=duration=3.04", "-c:v", "libx264", "-c:a", "aac", "-shortest", source}));
+  const std::string first = dir / "1.mkv";
+  ASSERT_EQ(run_merge_command(merge_reencode_command("", source, first)), 0);
+  ASSERT_EQ(run_merge_command(merge_picture_times_command("", first), true), 0);
+  const MergePictureTimes times = parse_picture_times(ffmpeg_output.get());
+  ASSERT_TRUE(times.found);
+  EXPECT_GT(times.first, 0.02);
+  EXPECT_NEAR(times.last - times.first, 3.0, 1e-6);  // 76 frames
+
+  const std::string second = make_part("2.mkv", 25, 2);
+  const struct {
+    const char* filter_rate;
+    int offset;
+    int frames;  // up to the offset, then the whole second part
+  } cases[] = {{"", 3, 125}, {"25", 2, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter_rate);
+    const int offset = merge_transition_offset(times, c.filter_rate);
+    EXPECT_EQ(offset, c.offset);
+    const std::string output = dir / "faded.mkv";
+    ASSERT_EQ(run_merge_command(merge_transition_command(
+                  "", first, second, merge_transition_filter("fade", offset, c.filter_rate), output)),
+              0);
+    EXPECT_EQ(frame_count(output), c.frames);
+    fs::remove(output);
+  }
+  // Through the filter, the last frame's start is no longer there: the first part alone.
+  const std::string late = dir / "late_offset.mkv";
+  ASSERT_EQ(run_merge_command(merge_transition_command("", first, second, merge_transition_filter("fade", 3, "25"),
+                                                       late)),
+            0);
+  EXPECT_EQ(frame_count(late), 75);
+}
+
 TEST_F(MergeConverter, PartsOfDifferentFrameRatesAreBroughtToTheFirstPartsRate) {
   const std::string first = make_part("1.mkv", 25, 2);
   const std::string second = make_part("2.mkv", 30, 2);

@@ -180,33 +180,47 @@ TEST_F(MergeJob, PartsWithUnlikeSoundAndFrameRatesJoinIntoOneCleanVideo) {
   EXPECT_EQ(test_env::run_program({QF_SYSTEM_FFMPEG, "-v", "error", "-i", output, "-f", "null", "-"}).output, "");
 }
 
+// The transition starts a whole number of seconds after the first part's first frame,
+// where the first part still has a frame: the output holds the first part up to it and
+// then the whole second part (2 s, 50 frames at the first part's rate).
 TEST_F(MergeJob, TheTransitionTakesNoMoreOfTheFirstPartThanItsSecondsAfterTheWholeOnes) {
   choose_format("merge_format_mkv_radio");
   gui().set_checked(at("merge_transition_check"), true);
   set_output_count(1);
-  const std::string second = make_clip("second.mp4", "160x120", 2);
+  const auto clip = [&](const std::string& name, const std::string& seconds, int frame_rate) {
+    const std::string path = dir / name;
+    EXPECT_TRUE(test_env::make_clip({"-f", "lavfi", "-i",
+                                     "testsrc=size=160x120:rate=" + std::to_string(frame_rate) + ":duration=" + seconds,
+                                     "-f", "lavfi", "-i", "sine=sample_rate=44100:duration=" + seconds, "-c:v",
+                                     "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                                     "-shortest", path}));
+    return path;
+  };
+  const std::string second = clip("second.mp4", "2", 25);
   const struct {
     const char* seconds;
-    int least_frames;
+    const char* container;  // an mkv's picture starts after its sound (the AAC priming)
+    int frames;
   } cases[] = {
-      {"2.8", 95},  // offset 2: 70 + 50 frames less the one second of the transition
-      {"2", 75},    // offset 1: the transition must start before the first part's end
+      {"2.8", "mp4", 100},   // offset 2: the first part ends inside the transition
+      {"2", "mp4", 75},      // offset 1: no frame begins at 2 s
+      {"2", "mkv", 75},      // the same, its picture starting late
+      {"3.04", "mkv", 125},  // offset 3: its last frame begins 3 s after its first
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.seconds);
-    const std::string first = dir / "first.mp4";
-    ASSERT_TRUE(test_env::make_clip({"-f", "lavfi", "-i", std::string("testsrc=size=160x120:rate=25:duration=") + c.seconds,
-                                     "-f", "lavfi", "-i", std::string("sine=sample_rate=44100:duration=") + c.seconds,
-                                     "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                                     "-shortest", first}));
+    SCOPED_TRACE(std::string(c.seconds) + " s " + c.container);
+    const std::string first = clip(std::string("first.") + c.container, c.seconds, 25);
     gui().clear_rows(at("merge_list1"));
     gui().clear_rows(at("merge_list2"));
     add_row("merge_list1", first);
     add_row("merge_list2", second);
     ASSERT_TRUE(run_job());
+    expect_page_restored();
+    EXPECT_EQ(text("file_progress_label"), "100 %");
     const std::string output = out + "/1_1_first.mkv";
-    EXPECT_GE(frame_count(output), c.least_frames);
+    EXPECT_EQ(frame_count(output), c.frames);
     fs::remove(output);
+    fs::remove(first);
   }
 }
 
@@ -420,12 +434,43 @@ TEST_F(MergeJob, NoSourceOrJoinedFileIsRunOnlyToReadItsDuration) {
   for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
   ASSERT_TRUE(run_job());
   EXPECT_TRUE(fs::exists(out + "/1_2_a.mkv"));
-  // With a transition the first part is read once, for both of its pairs.
+  // With a transition each part's picture is read for where its frames lie: the first
+  // part's once, for both of its pairs; an output's read-back may run beside the next
+  // pair's parts.
   probes = probed();
-  ASSERT_EQ(probes.size(), 3u);
+  ASSERT_EQ(probes.size(), 5u) << testing::PrintToString(probes);
+  const auto count = [&](const std::string& path_end) {
+    return std::count_if(probes.begin(), probes.end(), [&](const std::string& line) { return is_probe_of(line, path_end); });
+  };
   EXPECT_EQ(probes[0], "probe " + merge_first_parts_folder(run) + "1.mkv");
-  EXPECT_TRUE(is_probe_of(probes[1], "/1_1_a.mkv")) << probes[1];
-  EXPECT_TRUE(is_probe_of(probes[2], "/1_2_a.mkv")) << probes[2];
+  EXPECT_EQ(count(merge_pair_folder(run) + "1.mkv"), 1);
+  EXPECT_EQ(count(merge_pair_folder(run) + "2.mkv"), 1);
+  EXPECT_EQ(count("/1_1_a.mkv"), 1);
+  EXPECT_EQ(count("/1_2_a.mkv"), 1);
+}
+
+// A transition that never reaches the second part (as "xfade" with an offset past the
+// first part's last frame: it writes the first part alone and exits 0) fails the pair,
+// also into mp4, whose read-back finds no track lengths.
+TEST_F(MergeJob, ATransitionThatNeverReachesTheSecondPartFailsThePair) {
+  const std::string program = run + "/bin/ffmpeg";
+  fs::remove(program);
+  write_file(program, "#!/bin/sh\nfor a in \"$@\"; do shift\n"
+                      "case \"$a\" in *xfade=*) a=$(printf '%s' \"$a\" | sed 's/offset=[0-9]*/offset=60/');; esac\n"
+                      "set -- \"$@\" \"$a\"; done\nexec '" QF_SYSTEM_FFMPEG "' \"$@\"\n");
+  fs::permissions(program, fs::perms::owner_all);
+  add_row("merge_list1", make_clip("a.mp4", "160x120", 2));
+  add_row("merge_list2", make_clip("b.mp4", "160x120", 2));
+  set_output_count(1);
+  gui().set_checked(at("merge_transition_check"), true);
+  for (const char* format : {"merge_format_mp4_radio", "merge_format_mkv_radio"}) {
+    SCOPED_TRACE(format);
+    choose_format(format);
+    ASSERT_TRUE(run_job());
+    expect_page_restored(merge_failed_pairs_text(1));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 0);
+    for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+  }
 }
 
 TEST_F(MergeJob, AJobWithFailedPairsSaysHowManyFailedUntilTheNextStart) {

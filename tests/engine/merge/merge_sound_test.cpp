@@ -183,3 +183,95 @@ TEST_F(MergeSound, AFirstPartEndingInsideTheTransitionKeepsTheSecondInStep) {
   for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(beeps[k], flashes[k], 0.04) << k;
   EXPECT_NEAR(sound_seconds(output), 5.0, 0.1);
 }
+
+// First parts whose picture starts after their sound, as the converter's own mkv and mp4
+// with AAC sound give them (the encoder's priming), at and just below whole seconds: the
+// transition starts where the first part's picture has frames, one second before the
+// last whole second it reaches, and the second part follows with its sound under it.
+TEST_F(MergeSound, ATransitionAfterAFirstPartWhosePictureStartsLate) {
+  const struct {
+    double seconds;
+    int offset;  // whole seconds of the first part's picture before the transition
+  } firsts[] = {{2.0, 1}, {2.96, 2}, {3.0, 2}, {2.5, 2}};
+  add_row("merge_list2", mono);
+  set_output_count(1);
+  gui().set_checked(at("merge_transition_check"), true);
+  gui().set_selected_index(at("merge_transition_combo"), 1);
+  for (const auto& first : firsts) {
+    for (const char* container : {"mkv", "mp4"}) {
+      const std::string source = dir / ("late." + std::string(container));
+      // The flash before the transition, so that the fade does not dim it.
+      ASSERT_TRUE(merge_sync::make_sync_clip(source, {.seconds = first.seconds, .flash = 0.6}));
+      for (const char* format : {"mp4", "mkv"}) {
+        SCOPED_TRACE(std::to_string(first.seconds) + " s " + container + " into " + format);
+        for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+        gui().clear_rows(at("merge_list1"));
+        add_row("merge_list1", source);
+        choose_format(format == std::string("mp4") ? "merge_format_mp4_radio" : "merge_format_mkv_radio");
+        ASSERT_TRUE(run_job());
+        expect_page_restored();
+        const std::string output = out + "/1_1_late." + format;
+        ASSERT_TRUE(fs::exists(output));
+        // The first part up to the transition, then the whole second part (3 s).
+        const int frames = test_env::count_video_frames(output);
+        EXPECT_EQ(frames, (first.offset + 3) * 25);
+        const std::vector<double> flashes = merge_sync::flash_times(output);
+        ASSERT_EQ(flashes.size(), 2u);
+        EXPECT_NEAR(flashes[1] - flashes[0], first.offset + 1.0, 0.01);
+        const std::vector<double> beeps = merge_sync::beep_times(output);
+        ASSERT_EQ(beeps.size(), 2u) << testing::PrintToString(beeps);
+        for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(beeps[k], flashes[k], 0.04) << k;
+        EXPECT_NEAR(sound_seconds(output), frames / 25.0, 0.1);
+      }
+    }
+  }
+}
+
+// Parts whose picture and sound begin apart, as TV captures (the picture half a second
+// after the sound) and some cameras (the sound after the picture) record them: across
+// a transition each part's sound stays under its picture, and the pair counts as made.
+TEST_F(MergeSound, ATransitionKeepsTheSoundOfPartsWhosePictureAndSoundBeginApart) {
+  const std::string capture = dir / "capture.ts";
+  const std::string camera = dir / "camera.ts";
+  // Both 3.5 s with the flash 1.6 s in: the capture's picture 0.5 to 3.5 s (its last
+  // frame 2.96 s after its first: offset 2), the camera's sound 0.5 to 3.5 s (its
+  // picture 3.48 s from first to last frame: offset 3).
+  ASSERT_TRUE(merge_sync::make_sync_clip(capture, {.seconds = 3.5, .picture_from = 0.5}));
+  ASSERT_TRUE(merge_sync::make_sync_clip(camera, {.seconds = 3.5, .sound_from = 0.5}));
+  const struct {
+    const std::string& first;
+    const std::string& second;
+    int frames;            // the first part up to the offset, then the whole second part
+    double second_flash;   // in the output
+  } pairs[] = {
+      {capture, camera, 50 + 88, 2 + 1.6},
+      {camera, capture, 75 + 75, 3 + 1.1},
+  };
+  set_output_count(1);
+  gui().set_checked(at("merge_transition_check"), true);
+  gui().set_selected_index(at("merge_transition_combo"), 1);
+  for (const auto& pair : pairs) {
+    for (const char* format : {"mp4", "mkv"}) {
+      SCOPED_TRACE(fs::path(pair.first).stem().string() + " + " + fs::path(pair.second).stem().string() + ", " + format);
+      for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+      gui().clear_rows(at("merge_list1"));
+      gui().clear_rows(at("merge_list2"));
+      add_row("merge_list1", pair.first);
+      add_row("merge_list2", pair.second);
+      choose_format(format == std::string("mp4") ? "merge_format_mp4_radio" : "merge_format_mkv_radio");
+      ASSERT_TRUE(run_job());
+      expect_page_restored();
+      const std::string output = out + "/1_1_" + fs::path(pair.first).stem().string() + "." + format;
+      ASSERT_TRUE(fs::exists(output));
+      const int frames = test_env::count_video_frames(output);
+      EXPECT_NEAR(frames, pair.frames, 1);
+      const std::vector<double> flashes = merge_sync::flash_times(output);
+      ASSERT_EQ(flashes.size(), 2u);
+      EXPECT_NEAR(flashes[1], pair.second_flash, 0.05);
+      const std::vector<double> beeps = merge_sync::beep_times(output);
+      ASSERT_EQ(beeps.size(), 2u) << testing::PrintToString(beeps);
+      for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(beeps[k], flashes[k], 0.04) << k;
+      EXPECT_NEAR(sound_seconds(output), frames / 25.0, 0.1);
+    }
+  }
+}

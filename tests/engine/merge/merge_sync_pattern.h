@@ -19,6 +19,10 @@ struct SyncClip {
   std::string size = "160x120";
   int sample_rate = 44100;  // 0: no sound at all (a screen recording)
   int channels = 2;
+  // Where the picture and the sound begin in the recording: a TV capture's first
+  // picture comes after its sound, some cameras' sound after their picture.
+  double picture_from = 0;
+  double sound_from = 0;
 };
 
 // The clip, encoded as phones and cameras write it: H.264 with B-frames and a key frame
@@ -31,6 +35,12 @@ inline bool make_sync_clip(const std::string& path, const SyncClip& clip) {
         << "),0.8*sin(2*PI*1000*t),0)':s=" << clip.sample_rate << ":d=" << clip.seconds;
   std::vector<std::string> args{"-f", "lavfi", "-i", picture.str()};
   if (clip.sample_rate > 0) args.insert(args.end(), {"-f", "lavfi", "-i", sound.str()});
+  if (clip.picture_from > 0 || clip.sound_from > 0) {
+    // Cut after both inputs began together, so the cut keeps its times.
+    std::ostringstream cut;
+    cut << "[0:v]trim=start=" << clip.picture_from << "[v];[1:a]atrim=start=" << clip.sound_from << "[a]";
+    args.insert(args.end(), {"-filter_complex", cut.str(), "-map", "[v]", "-map", "[a]"});
+  }
   args.insert(args.end(), {"-c:v", "libx264", "-g", "25", "-pix_fmt", "yuv420p"});
   if (clip.sample_rate > 0) {
     args.insert(args.end(), {"-c:a", "aac", "-ac", std::to_string(clip.channels), "-shortest"});
