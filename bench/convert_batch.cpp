@@ -21,10 +21,15 @@
 // much time the probes would cost one after the other, it also times them alone.
 //
 // Then a long clip (`long_seconds` of 1280x720 H.264 at 13 Mbit/s, a camera's rate,
-// and AAC, 600 unless told otherwise: about 1 GB; 0 leaves it out) changes container into each video format asked for: the
-// job with that one row, side by side with the plain copy of every stream of the same
-// file, `ffmpeg -i SRC -map 0 -c copy OUT`, alternately over the rounds, with the
-// ratio of their wall times.
+// and AAC, 600 unless told otherwise: about 1 GB; 0 leaves it out) changes container
+// into each video format asked for: the job with that one row, side by side with the
+// plain copy of every stream of the same file, `ffmpeg -i SRC -map 0 -c copy OUT`,
+// alternately over the rounds, with the ratio of their wall times; then the job's
+// steps one by one by its own functions (the probe that plans the streams, the
+// conversion, the judgement with its read-back), to show where the job's time goes.
+// All of it twice: with the clip in the page cache (warm), and with the cache emptied
+// before each side (cold, as a user's long clip usually is; only where this program
+// may empty it: as root, `sync` and 3 into /proc/sys/vm/drop_caches).
 // Everything it made is deleted at the end. It prints the load average before and after.
 //
 // Usage: convert_batch [clips [rounds [seconds [formats [long_seconds]]]]]
@@ -280,8 +285,8 @@ bool bench_long_clip(WindowToken window, const std::string& format, const std::s
   std::printf("\nlong clip into %s, page cache %s: the job's command line: ffmpeg%s\n", format.c_str(), cache,
               plan.commands.front().c_str());
   std::printf("plain copy: ffmpeg -i SRC -map 0 -c copy OUT\n");
-  std::printf("%5s %6s %8s %8s %7s %9s %7s | steps: %8s %8s %9s %9s\n", "round", "first", "job s", "copy s", "ratio",
-              "own CPU ms", "CPU %", "probe ms", "conv s", "conv/copy", "rb ms");
+  std::printf("%5s %6s %8s %8s %7s %10s %7s | steps: %8s %8s %9s %12s\n", "round", "first", "job s", "copy s",
+              "ratio", "own CPU ms", "CPU %", "probe ms", "conv s", "conv/copy", "read-back ms");
   const std::string program = ffmpeg_exe_path.get();
   // Before each side: no output of the side before, and, cold, nothing in the cache.
   const auto prepare = [&] {
@@ -317,7 +322,7 @@ bool bench_long_clip(WindowToken window, const std::string& format, const std::s
       return false;
     }
     done.push_back(r);
-    std::printf("%5d %6s %8.3f %8.3f %7.3f %9.2f %7.3f | %15.0f %8.3f %9.3f %9.0f\n", round,
+    std::printf("%5d %6s %8.3f %8.3f %7.3f %10.2f %7.3f | %15.0f %8.3f %9.3f %12.0f\n", round,
                 job_first ? "job" : "copy", r.job.wall, r.copy, r.job.wall / r.copy, r.job.cpu.total() * 1000,
                 100 * r.job.cpu.total() / r.job.wall, r.steps.probe * 1000, r.steps.conversion,
                 r.steps.conversion / r.copy, r.steps.read_back * 1000);
