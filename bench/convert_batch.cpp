@@ -21,10 +21,15 @@
 // much time the probes would cost one after the other, it also times them alone.
 //
 // Then a long clip (`long_seconds` of 1280x720 H.264 at 13 Mbit/s, a camera's rate,
-// and AAC, 600 unless told otherwise: about 1 GB; 0 leaves it out) changes container into each video format asked for: the
-// job with that one row, side by side with the plain copy of every stream of the same
-// file, `ffmpeg -i SRC -map 0 -c copy OUT`, alternately over the rounds, with the
-// ratio of their wall times.
+// and AAC, 600 unless told otherwise: about 1 GB; 0 leaves it out) changes container
+// into each video format asked for: the job with that one row, side by side with the
+// plain copy of every stream of the same file, `ffmpeg -i SRC -map 0 -c copy OUT`,
+// alternately over the rounds, with the ratio of their wall times; then the job's
+// steps one by one by its own functions (the probe that plans the streams, the
+// conversion, the judgement with its read-back), to show where the job's time goes.
+// All of it twice: with the clip in the page cache (warm), and with the cache emptied
+// before each side (cold, as a user's long clip usually is; only where this program
+// may empty it: as root, `sync` and 3 into /proc/sys/vm/drop_caches).
 // Everything it made is deleted at the end. It prints the load average before and after.
 //
 // Usage: convert_batch [clips [rounds [seconds [formats [long_seconds]]]]]
@@ -33,6 +38,7 @@
 // <= 1 % of the job's wall time.
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,6 +57,7 @@
 #include "engine/convert/convert_job.h"
 #include "engine/convert/convert_row.h"
 #include "engine/converter/converter_runner.h"
+#include "engine/converter/job_progress.h"
 #include "engine/converter/media_probes.h"
 #include "platform/gui/gui.h"
 #include "platform/process.h"
@@ -201,10 +208,70 @@ bool bench_format(WindowToken window, const std::string& format, const std::vect
   return true;
 }
 
-// The long clip into `format`: the job with that one row against the plain copy of
-// every stream, alternately; false when a round failed.
+// Empties the kernel's page cache (what a long clip that a user brings usually is: not
+// read lately), after writing out what waits to be written; false where this program
+// may not (not root, or a system that keeps the setting from it).
+bool drop_page_cache() {
+  sync();
+  std::ofstream control("/proc/sys/vm/drop_caches");
+  control << "3\n";
+  control.flush();
+  return static_cast<bool>(control);
+}
+
+// Reads `path` once, so that it is in the page cache.
+void read_whole_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+  }
+}
+
+// The job's steps of one row, each timed on its own: the probe that plans the streams
+// (the first row's, run alone), the conversion with the job's progress, and the
+// judgement of its output with the read-back, by the job's own functions on a thread
+// of their own as the job runs them. Negative times when a step failed.
+struct RowSteps {
+  double probe = -1, conversion = -1, read_back = -1;
+};
+
+RowSteps time_row_steps(const std::string& source, const ConvertRowOptions& options) {
+  RowSteps steps;
+  std::thread worker([&] {
+    auto start = clock_type::now();
+    const FileProbe probe = probe_files({source}).front();
+    if (probe.duration.empty()) return;
+    steps.probe = seconds_since(start);
+    const ConvertRowPlan plan = plan_convert_row(source, options, probe.streams);
+    start = clock_type::now();
+    begin_file_progress(probe.duration);
+    const ConverterRunResult run =
+        run_converter(ffmpeg_exe_path.get(), plan.commands.front(), {.progress = job_progress_callback});
+    end_file_progress();
+    if (run.exit_status != 0) return;
+    steps.conversion = seconds_since(start);
+    start = clock_type::now();
+    if (!convert_row_output_written(plan, run.exit_status, run.console_text)) return;
+    steps.read_back = seconds_since(start);
+  });
+  worker.join();
+  return steps;
+}
+
+// One round of the long clip: the job's wall and own CPU time, the plain copy's wall
+// time and the job's steps timed one by one.
+struct LongClipRound {
+  JobRun job;
+  double copy = -1;
+  RowSteps steps;
+};
+
+// The long clip into `format`, the page cache warm (the clip read once before) or
+// cold (emptied before each side): the job with that one row against the plain copy of
+// every stream, alternately, then the job's steps timed one by one; false when a round
+// failed.
 bool bench_long_clip(WindowToken window, const std::string& format, const std::string& source,
-                     const std::string& out, int rounds) {
+                     const std::string& out, int rounds, bool cold) {
   gui().input_click({window, ("convert_format_" + format + "_radio").c_str()});
   const ControlRef list{window, "convert_list"};
   gui().clear_rows(list);
@@ -214,43 +281,74 @@ bool bench_long_clip(WindowToken window, const std::string& format, const std::s
   options.output_folder = out;
   options.global_options = ffmpeg_global_options.get();
   const ConvertRowPlan plan = plan_convert_row(source, options, probe_files({source}).front().streams);
-  std::printf("\nlong clip into %s: the job's command line: ffmpeg%s\n", format.c_str(), plan.commands.front().c_str());
+  const char* cache = cold ? "cold" : "warm";
+  std::printf("\nlong clip into %s, page cache %s: the job's command line: ffmpeg%s\n", format.c_str(), cache,
+              plan.commands.front().c_str());
   std::printf("plain copy: ffmpeg -i SRC -map 0 -c copy OUT\n");
-  std::printf("%5s %6s %8s %8s %7s %12s %8s\n", "round", "first", "job s", "copy s", "ratio", "own CPU ms", "CPU %");
+  std::printf("%5s %6s %8s %8s %7s %10s %7s | steps: %8s %8s %9s %12s\n", "round", "first", "job s", "copy s",
+              "ratio", "own CPU ms", "CPU %", "probe ms", "conv s", "conv/copy", "read-back ms");
   const std::string program = ffmpeg_exe_path.get();
+  // Before each side: no output of the side before, and, cold, nothing in the cache.
+  const auto prepare = [&] {
+    empty_folder(out);
+    if (cold) drop_page_cache();
+  };
   const auto copy = [&] {
+    prepare();
     const auto start = clock_type::now();
     if (!run_arguments_directly(program, {"-i", source, "-map", "0", "-c", "copy", "-y", out + "/copy." + format})) return -1.0;
     return seconds_since(start);
   };
-  std::vector<double> ratios;
-  double job_total = 0, copy_total = 0;
+  const auto job = [&] {
+    prepare();
+    return run_job(window);
+  };
+  if (!cold) read_whole_file(source);
+  std::vector<LongClipRound> done;
   for (int round = 1; round <= rounds; ++round) {
     const bool job_first = round % 2 == 1;
-    JobRun job;
-    double copied;
-    empty_folder(out);
+    LongClipRound r;
     if (job_first) {
-      job = run_job(window);
-      empty_folder(out);
-      copied = copy();
+      r.job = job();
+      r.copy = copy();
     } else {
-      copied = copy();
-      empty_folder(out);
-      job = run_job(window);
+      r.copy = copy();
+      r.job = job();
     }
-    if (job.wall < 0 || copied < 0) {
-      std::printf("round %d failed (%s)\n", round, job.wall < 0 ? "job" : "copy");
+    prepare();
+    r.steps = time_row_steps(source, options);
+    if (r.job.wall < 0 || r.copy < 0 || r.steps.read_back < 0) {
+      std::printf("round %d failed (%s)\n", round, r.job.wall < 0 ? "job" : r.copy < 0 ? "copy" : "steps");
       return false;
     }
-    ratios.push_back(job.wall / copied);
-    job_total += job.wall;
-    copy_total += copied;
-    std::printf("%5d %6s %8.3f %8.3f %7.3f %12.2f %8.3f\n", round, job_first ? "job" : "copy", job.wall, copied,
-                ratios.back(), job.cpu.total() * 1000, 100 * job.cpu.total() / job.wall);
+    done.push_back(r);
+    std::printf("%5d %6s %8.3f %8.3f %7.3f %10.2f %7.3f | %15.0f %8.3f %9.3f %12.0f\n", round,
+                job_first ? "job" : "copy", r.job.wall, r.copy, r.job.wall / r.copy, r.job.cpu.total() * 1000,
+                100 * r.job.cpu.total() / r.job.wall, r.steps.probe * 1000, r.steps.conversion,
+                r.steps.conversion / r.copy, r.steps.read_back * 1000);
   }
-  std::printf("long clip into %s, %d rounds: wall ratio job / copy median %.3f, of the totals %.3f\n", format.c_str(),
-              rounds, median(ratios), job_total / copy_total);
+  empty_folder(out);
+  const auto median_of = [&](auto value) {
+    std::vector<double> values;
+    for (const LongClipRound& r : done) values.push_back(value(r));
+    return median(values);
+  };
+  double job_total = 0, copy_total = 0;
+  for (const LongClipRound& r : done) {
+    job_total += r.job.wall;
+    copy_total += r.copy;
+  }
+  std::printf("long clip into %s, cache %s, %d rounds: wall ratio job / copy median %.3f, of the totals %.3f\n",
+              format.c_str(), cache, rounds, median_of([](const LongClipRound& r) { return r.job.wall / r.copy; }),
+              job_total / copy_total);
+  std::printf("  medians: copy %.3f s, job %.3f s; steps: probe %.0f ms, conversion %.3f s (%.3f of the copy), "
+              "read-back %.0f ms\n",
+              median_of([](const LongClipRound& r) { return r.copy; }),
+              median_of([](const LongClipRound& r) { return r.job.wall; }),
+              1000 * median_of([](const LongClipRound& r) { return r.steps.probe; }),
+              median_of([](const LongClipRound& r) { return r.steps.conversion; }),
+              median_of([](const LongClipRound& r) { return r.steps.conversion / r.copy; }),
+              1000 * median_of([](const LongClipRound& r) { return r.steps.read_back; }));
   return true;
 }
 
@@ -322,9 +420,16 @@ int main(int argc, char** argv) {
     }
     std::printf("made in %.1f s, %.0f MB\n", seconds_since(making_long),
                 static_cast<double>(std::filesystem::file_size(long_clip)) / 1e6);
-    for (const std::string& format : formats) {
-      if (format == "mp3") continue;
-      if (!bench_long_clip(window, format, long_clip, out, rounds)) return 1;
+    // Warm: the clip just read, as the batch's clips are. Cold: as a user's long clip
+    // usually is, not read lately (only where this program may empty the cache).
+    const bool can_drop = drop_page_cache();
+    if (!can_drop) std::printf("the page cache cannot be emptied here: the cold rounds are left out\n");
+    for (const bool cold : {false, true}) {
+      if (cold && !can_drop) continue;
+      for (const std::string& format : formats) {
+        if (format == "mp3") continue;
+        if (!bench_long_clip(window, format, long_clip, out, rounds, cold)) return 1;
+      }
     }
   }
   std::printf("load average at the end: %s\n", load_average().c_str());

@@ -217,7 +217,7 @@ std::string convert_read_back_command(const ConvertRowPlan& plan, const std::vec
   bool safe = true;
   const std::string output = quoted_command_path(plan.output_path, safe);
   if (reads.empty() || !safe) return "";
-  return " -v error -abort_on empty_output_stream -threads 1 -i " + output + reads;
+  return " -v error -abort_on empty_output_stream -threads 1 -filter_threads 1 -probesize 32 -i " + output + reads;
 }
 
 ConvertRowPlan plan_convert_row(const std::string& listed_source, const ConvertRowOptions& options,

@@ -117,13 +117,18 @@ std::string converter_muxer_name(const std::string& format);
 
 // The cheap read-back of the row's written output, whose streams the conversion's
 // console listed as `output_streams`: " -v error -abort_on empty_output_stream -threads
-// 1 -i " DQ(SP(O.F)), then for each picture N " -map 0:v:N -frames:v 1 -f null -" and
-// for each sound K " -map 0:a:K -frames:a 1 -f null -" (an output of its own each: the
-// converter ends all streams of an output once one has its frames). It decodes one
-// frame of each, never the whole file, on one thread (a decoder's threads would each
-// take a frame first), without the page's global options, and exits 0 only when each
-// stream has a decoder and gives a frame. "" when there is nothing to read or the path
-// cannot be written.
+// 1 -filter_threads 1 -probesize 32 -i " DQ(SP(O.F)), then for each picture N " -map
+// 0:v:N -frames:v 1 -f null -" and for each sound K " -map 0:a:K -frames:a 1 -f null -"
+// (an output of its own each: the converter ends all streams of an output once one has
+// its frames). It decodes one frame of each, never the whole file, on one thread (a
+// decoder's threads would each take a frame first; threads of the filters, one set for
+// each output, would only be started and ended), without the page's global options,
+// and exits 0 only when each stream has a decoder and gives a frame. Its analysis of the input ends at the first packet: the streams
+// are known from the container's header (a transport stream's program table, a flash
+// video's metadata), the decoders learn the rest from the frames they decode, and the
+// converter's own analysis would read on to 5 MB of a transport stream, a flash video
+// or a wmv before the one frame. "" when there is nothing to read or the path cannot be
+// written.
 std::string convert_read_back_command(const ConvertRowPlan& plan, const std::vector<ConsoleStream>& output_streams);
 
 // The plan of the row whose column 1 reads `listed_source`.

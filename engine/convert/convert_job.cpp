@@ -229,12 +229,14 @@ void batch_convert_videos(WindowToken window) {
   const std::string format = output_format.get();
 
   const std::vector<RowId> rows = model.row_ids(list);
-  for (const RowId row : rows) model.set_cell_by_id(list, row, 2, "");
-
   // The sources' probes run ahead of the rows: the first row's alone (it waits for
-  // it), the next rows' in batches while the rows before convert.
+  // it), started before anything else the job does, the next rows' in batches while the
+  // rows before convert.
   HelperThread prober;
   ConvertSourceProbes probes(prober);
+  queue_source_probes(probes, list, rows, 0, 1);
+  for (const RowId row : rows) model.set_cell_by_id(list, row, 2, "");
+
   JobOutputNames names;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     queue_source_probes(probes, list, rows, i, 1);

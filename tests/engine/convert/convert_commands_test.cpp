@@ -403,7 +403,8 @@ TEST(ConvertCommands, ExpectedStreamsAndTheReadBack) {
   const ConvertRowPlan plan = plan_convert_row("/v/a.mkv", mp4, tracks);
   EXPECT_EQ(convert_read_back_command(plan, {stream_of("Video", "h264"), stream_of("Audio", "aac"),
                                              stream_of("Audio", "aac")}),
-            " -v error -abort_on empty_output_stream -threads 1 -i \"/out/a.mp4\" -map 0:v:0 -frames:v 1 -f null -"
+            " -v error -abort_on empty_output_stream -threads 1 -filter_threads 1 -probesize 32 -i \"/out/a.mp4\""
+            " -map 0:v:0 -frames:v 1 -f null -"
             " -map 0:a:0 -frames:a 1 -f null - -map 0:a:1 -frames:a 1 -f null -");
   EXPECT_EQ(convert_read_back_command(plan, {stream_of("Subtitle", "mov_text")}), "");
 }

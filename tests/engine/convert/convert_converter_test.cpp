@@ -348,3 +348,40 @@ TEST_F(ConvertWithConverter, AnOutputWithoutAPlayablePictureIsNoSuccess) {
       "0, codec theora, is muxed as a private data stream and may not be recognized upon reading.\r\n"));
   EXPECT_FALSE(console_warns_private_data("    title           : [x] is muxed as a private data stream\r\n"));
 }
+
+// The read-back reads only the first packet before it decodes, so every stream of an
+// output must be known from the container's header and decodable without the
+// converter's own analysis. Recordings whose sound begins 6 s after the picture, or
+// the picture after the sound (further than that analysis reads), planned from their
+// probes into every container, are read back and judged written.
+TEST_F(ConvertWithConverter, StreamsThatBeginSecondsApartAreReadBack) {
+  const std::string sound = out / "sound.m4a", picture = out / "picture.mp4";
+  ASSERT_TRUE(test_env::make_clip({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:a",
+                                   "aac", sound}));
+  ASSERT_TRUE(test_env::make_clip({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-c:v", "libx264",
+                                   "-preset", "ultrafast", "-pix_fmt", "yuv420p", picture}));
+  const std::string late_sound = out / "late_sound.mp4", late_picture = out / "late_picture.mkv";
+  ASSERT_TRUE(test_env::make_clip({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=8", "-itsoffset", "6",
+                                   "-i", sound, "-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "ultrafast",
+                                   "-pix_fmt", "yuv420p", "-c:a", "copy", late_sound}));
+  ASSERT_TRUE(test_env::make_clip({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=8",
+                                   "-itsoffset", "6", "-i", picture, "-map", "1:v", "-map", "0:a", "-c:v", "copy",
+                                   "-c:a", "aac", late_picture}));
+  const std::string written = out / "written";
+  fs::create_directory(written);
+  for (const std::string& source : {late_sound, late_picture}) {
+    std::string probe_console;
+    probe_duration_with_console(source, &probe_console);
+    const std::vector<ConsoleStream> streams = console_streams(probe_console, ConsoleFile::input);
+    for (const char* format : {"mp4", "flv", "mov", "mkv", "ts", "wmv"}) {
+      SCOPED_TRACE(source + " into " + format);
+      const ConvertRowPlan plan = plan_convert_row(source, ConvertRowOptions{format, false, written, ""}, streams);
+      ASSERT_TRUE(plan.expects_picture);
+      ASSERT_EQ(plan.expected_sounds, 1);
+      const ConvertRowRun run = run_convert_row(plan, {source}, nullptr);
+      EXPECT_EQ(run.exit_status, 0);
+      EXPECT_TRUE(run.output_written);
+      EXPECT_EQ(test_env::ffprobe(plan.output_path).codec_types.size(), 2u);
+    }
+  }
+}
