@@ -1,19 +1,10 @@
 #include "engine/convert/convert_commands.h"
 
-#include <initializer_list>
-
 #include "engine/common/file_helpers.h"
 #include "engine/common/text_helpers.h"
 #include "engine/converter/media_probes.h"
 
 namespace {
-
-bool is_one_of(const std::string& folded, std::initializer_list<const char*> values) {
-  for (const char* value : values) {
-    if (folded == value) return true;
-  }
-  return false;
-}
 
 // DQ(SP(path)), or "" with `safe` cleared when the result would not stay one argument.
 std::string quoted_command_path(const std::string& path, bool& safe) {
