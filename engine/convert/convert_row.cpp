@@ -27,8 +27,9 @@ bool convert_row_would_overwrite_source(const ConvertRowPlan& plan, const std::v
 ConvertRowRun run_convert_row(const ConvertRowPlan& plan, const std::vector<std::string>& listed_sources,
                               const ProgressReport& progress) {
   ConvertRowRun run;
-  if (plan.commands.empty() || convert_row_would_overwrite_source(plan, listed_sources)) return run;
-  // The row writes only where nothing is: a file that is there is no file of this row's.
+  if (plan.commands.empty()) return run;
+  // The row writes only where nothing is: a file that is there is no file of this row's,
+  // whether it is a listed source or any other.
   if (path_exists(plan.output_path) || (!plan.temporary_path.empty() && path_exists(plan.temporary_path))) return run;
   const std::string program = ffmpeg_exe_path.get();
   run.exit_status = 0;
