@@ -244,10 +244,7 @@ RowSteps time_row_steps(const std::string& source, const ConvertRowOptions& opti
     steps.probe = seconds_since(start);
     const ConvertRowPlan plan = plan_convert_row(source, options, probe.streams);
     start = clock_type::now();
-    begin_file_progress(probe.duration);
-    const ConverterRunResult run =
-        run_converter(ffmpeg_exe_path.get(), plan.commands.front(), {.progress = job_progress_callback});
-    end_file_progress();
+    const ConverterRunResult run = run_with_file_progress(ffmpeg_exe_path.get(), plan.commands.front(), probe.duration);
     if (run.exit_status != 0) return;
     steps.conversion = seconds_since(start);
     start = clock_type::now();

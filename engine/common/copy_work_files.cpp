@@ -35,13 +35,14 @@ bool remove_entry(const std::string& path, const FolderEntry& entry) {
 // Removes the entries tagged `tag` in the work places of `run_folder`, except its lock
 // file; true when all of them went.
 bool remove_tagged_entries(const std::string& run_folder, const std::string& tag) {
-  const std::string lock_name = "work_" + tag + ".lock";
+  const std::string lock_file = copy_lock_file(run_folder, tag);
   bool all_removed = true;
   for (const char* place : work_places) {
     const std::string folder = run_folder + place;
     for (const FolderEntry& entry : list_folder_entries(folder)) {
-      if (work_name_tag(entry.name) != tag || (*place == '\0' && entry.name == lock_name)) continue;
-      if (!remove_entry(folder + "/" + entry.name, entry)) all_removed = false;
+      const std::string path = folder + "/" + entry.name;
+      if (work_name_tag(entry.name) != tag || path == lock_file) continue;
+      if (!remove_entry(path, entry)) all_removed = false;
     }
   }
   return all_removed;

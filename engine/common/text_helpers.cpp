@@ -233,6 +233,10 @@ std::string fold_ascii_case(std::string text) {
   return text;
 }
 
+bool is_one_of(const std::string& text, std::initializer_list<const char*> values) {
+  return std::find(values.begin(), values.end(), text) != values.end();
+}
+
 std::string replace_ignoring_ascii_case(const std::string& text, const std::string& from, const std::string& to) {
   std::string result;
   size_t copied = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Cutting texts between markers, duration texts into whole seconds, numbers, ASCII
-// case and CR LF lines. The workers and editors read what they need from the
+// case, CR LF lines and a text among a few given ones. The workers and editors read what they need from the
 // converter's console text with these. They depend on nothing else in the program
 // (taking a path apart is in engine/common/file_helpers.h).
 //
@@ -11,6 +11,7 @@
 // empty marker its own meaning). Nothing here fails: a missing marker gives an empty
 // text, an unreadable number 0.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ int fixed_hms_to_seconds(const std::string& text);
 // `text` with the ASCII letters lower-cased; every other byte unchanged, so byte
 // positions stay the same.
 std::string fold_ascii_case(std::string text);
+
+// True when `text` is one of `values`, compared byte for byte (fold the case first
+// where it should not matter).
+bool is_one_of(const std::string& text, std::initializer_list<const char*> values);
 
 // `text` with every occurrence of `from` (ASCII letters matched without regard to case,
 // at character boundaries, left to right, never overlapping) replaced by `to`. An empty

@@ -1,19 +1,10 @@
 #include "engine/convert/convert_commands.h"
 
-#include <initializer_list>
-
 #include "engine/common/file_helpers.h"
 #include "engine/common/text_helpers.h"
 #include "engine/converter/media_probes.h"
 
 namespace {
-
-bool is_one_of(const std::string& folded, std::initializer_list<const char*> values) {
-  for (const char* value : values) {
-    if (folded == value) return true;
-  }
-  return false;
-}
 
 // DQ(SP(path)), or "" with `safe` cleared when the result would not stay one argument.
 std::string quoted_command_path(const std::string& path, bool& safe) {
@@ -220,6 +211,10 @@ std::string convert_read_back_command(const ConvertRowPlan& plan, const std::vec
   return " -v error -abort_on empty_output_stream -threads 1 -filter_threads 1 -probesize 32 -i " + output + reads;
 }
 
+std::string convert_temporary_path(const std::string& output_path, const std::string& format) {
+  return output_path.substr(0, output_path.size() - format.size() - 1) + "tmp.mp4";
+}
+
 ConvertRowPlan plan_convert_row(const std::string& listed_source, const ConvertRowOptions& options,
                                 const std::vector<ConsoleStream>& source_streams, const std::string& output_path) {
   ConvertRowPlan plan;
@@ -239,7 +234,9 @@ ConvertRowPlan plan_convert_row(const std::string& listed_source, const ConvertR
     plan.output_base = output_path.substr(0, output_path.size() - extension.size());
   }
   plan.shape = choose_convert_command(options.format, plan.extension);
-  if (plan.shape == ConvertCommand::M3u8ToMp3) plan.temporary_path = plan.output_base + "tmp.mp4";
+  if (plan.shape == ConvertCommand::M3u8ToMp3) {
+    plan.temporary_path = convert_temporary_path(plan.output_path, options.format);
+  }
   set_expected_streams(plan, options.format, source_streams);
   // An empty folder text would put the output at the root of the file system.
   const bool into_folder = !options.save_beside_source || plan.is_stream;

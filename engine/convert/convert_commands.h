@@ -131,6 +131,10 @@ std::string converter_muxer_name(const std::string& format);
 // written.
 std::string convert_read_back_command(const ConvertRowPlan& plan, const std::vector<ConsoleStream>& output_streams);
 
+// The temporary file of M3u8ToMp3 for the output `output_path` (O + "." + `format`):
+// O + "tmp.mp4".
+std::string convert_temporary_path(const std::string& output_path, const std::string& format);
+
 // The plan of the row whose column 1 reads `listed_source`.
 // O: beside the source, `parent_folder` of S + stem + "_new"; otherwise, and for a
 // stream address (which has no folder of its own), the output folder + "/" + stem.

@@ -104,11 +104,8 @@ void queue_source_probes(ConvertSourceProbes& probes, const ControlRef& list, co
 // every name an earlier row of this job wrote ("a(2).mp4").
 std::string free_output_name(const ConvertRowPlan& plan, const std::string& format, const JobOutputNames& names) {
   const bool with_temporary = !plan.temporary_path.empty();
-  const std::string extension = "." + format;
   return names.free_name(plan.output_path, [&](const std::string& candidate) {
-    if (path_exists(candidate)) return true;
-    const std::string base = candidate.substr(0, candidate.size() - extension.size());
-    return with_temporary && path_exists(base + "tmp.mp4");
+    return path_exists(candidate) || (with_temporary && path_exists(convert_temporary_path(candidate, format)));
   });
 }
 

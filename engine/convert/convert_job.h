@@ -11,11 +11,11 @@
 //
 // A row's status (column 2): "" at the start of the job, "正在转换" while it runs, the
 // last status word of the run after it (unless that is "任务完成", which waits for the
-// judgement below), and at its end "任务完成" when the converter exited 0, the
-// per-file label reads "100 %" and the output was really written
-// (`convert_row_output_written`: judged from the conversion's own console and a
-// read-back of one frame of each picture and sound). Otherwise the row keeps its error
-// word ("文件不存在", "输入输出错误") or reads "转换失败", and the file its run left at
+// judgement below), and at its end "任务完成" when the converter exited 0 and the
+// output was really written (`convert_row_output_written`: judged from the
+// conversion's own console and a read-back of one frame of each picture and sound).
+// Otherwise the row keeps its error word ("文件不存在", "输入输出错误") or reads
+// "转换失败", and the file its run left at
 // the output path is removed; a row that is not run reads "输出会覆盖原视频" (its
 // output or temporary file is a listed source, its own among them) or "路径无法使用"
 // (a path or address that cannot be written into a command). The worker writes to the

@@ -27,8 +27,9 @@ bool convert_row_would_overwrite_source(const ConvertRowPlan& plan, const std::v
 ConvertRowRun run_convert_row(const ConvertRowPlan& plan, const std::vector<std::string>& listed_sources,
                               const ProgressReport& progress) {
   ConvertRowRun run;
-  if (plan.commands.empty() || convert_row_would_overwrite_source(plan, listed_sources)) return run;
-  // The row writes only where nothing is: a file that is there is no file of this row's.
+  if (plan.commands.empty()) return run;
+  // The row writes only where nothing is: a file that is there is no file of this row's,
+  // whether it is a listed source or any other.
   if (path_exists(plan.output_path) || (!plan.temporary_path.empty() && path_exists(plan.temporary_path))) return run;
   const std::string program = ffmpeg_exe_path.get();
   run.exit_status = 0;
@@ -49,8 +50,10 @@ bool convert_row_output_written(const ConvertRowPlan& plan, int exit_status, con
   const auto length = file_length(plan.output_path);
   if (!length || *length == 0 || !is_regular_file(plan.output_path)) return false;
   if (is_same_file(plan.output_path, plan.source)) return false;
-  const std::vector<ConsoleStream> streams = console_streams(console_text, ConsoleFile::output);
-  if (streams.empty() || console_warns_private_data(console_text)) return false;
+  const ConsoleRecords console = read_console(console_text);
+  const ConsoleListing* output = console.find(ConsoleFile::output, 0);
+  if (!output || output->streams.empty() || console_warns_private_data(console_text)) return false;
+  const std::vector<ConsoleStream>& streams = output->streams;
   bool picture = false;
   for (const ConsoleStream& stream : streams) {
     picture = picture || (stream.kind == "Video" && !stream.attached_picture && !stream.codec.empty() &&
@@ -58,7 +61,7 @@ bool convert_row_output_written(const ConvertRowPlan& plan, int exit_status, con
   }
   if (plan.expects_picture && !picture) return false;
   if (count_streams(streams, "Audio") < plan.expected_sounds) return false;
-  const ConsoleFinalReport report = console_final_report(console_text);
+  const ConsoleFinalReport& report = console.final_report;
   if (!report.found || report.size_kib < 0 || report.seconds <= 0) return false;
   // The converter reports whole KiB, rounded.
   if (std::abs(static_cast<double>(*length) / 1024.0 - report.size_kib) > 1.0) return false;
@@ -80,7 +83,7 @@ bool console_warns_private_data(const std::string& console_text) {
     const std::size_t end = std::min(console_text.find_first_of("\r\n", start), console_text.size());
     std::string_view line = std::string_view(console_text).substr(start, end - start);
     start = end + 1;
-    if (line.starts_with("frame=") || line.starts_with("size=")) {
+    if (is_progress_line(line)) {
       const std::size_t bracket = line.find('[');
       if (bracket == std::string_view::npos) continue;
       line.remove_prefix(bracket);

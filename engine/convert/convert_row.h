@@ -34,10 +34,10 @@ struct ConvertRowRun {
 // keeping the last one's console text, deletes the temporary file of M3u8ToMp3 and
 // judges the output. When the output was not written, the file the run left at the
 // output path goes too (an empty file of a container that refused the streams, a
-// conversion cut short, a picture no decoder reads). A row without commands, one
-// that `convert_row_would_overwrite_source` finds writing over a source, and one
-// whose output or temporary file is already there (the job gives a row a free name)
-// is not run and no file is touched (the caller shows why).
+// conversion cut short, a picture no decoder reads). A row without commands, and one
+// whose output or temporary file is already there (a listed source among them; the
+// job gives a row a free name) is not run and no file is touched (the caller shows
+// why).
 ConvertRowRun run_convert_row(const ConvertRowPlan& plan, const std::vector<std::string>& listed_sources,
                               const ProgressReport& progress);
 

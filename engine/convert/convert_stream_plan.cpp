@@ -1,17 +1,10 @@
 #include "engine/convert/convert_stream_plan.h"
 
-#include <initializer_list>
+#include <algorithm>
 
 #include "engine/common/text_helpers.h"
 
 namespace {
-
-bool is_one_of(const std::string& value, std::initializer_list<const char*> values) {
-  for (const char* v : values) {
-    if (value == v) return true;
-  }
-  return false;
-}
 
 // The codecs a container takes as they are, as the converter names them.
 struct ContainerCodecs {
@@ -58,10 +51,7 @@ const ContainerCodecs* codecs_of(const std::string& folded_format) {
 }
 
 bool listed(const std::vector<std::string>& codecs, const std::string& codec) {
-  for (const std::string& c : codecs) {
-    if (c == codec) return true;
-  }
-  return false;
+  return std::ranges::find(codecs, codec) != codecs.end();
 }
 
 // Containers that hold only one sound track.
