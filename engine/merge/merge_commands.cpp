@@ -202,8 +202,6 @@ std::string merge_transition_sound_command(const std::string& global, const std:
       .str();
 }
 
-int merge_transition_offset(int first_part_seconds) { return std::max(first_part_seconds - 1, 0); }
-
 std::string merge_transition_filter(const std::string& transition, int offset, const std::string& frame_rate) {
   const std::string xfade = "xfade=transition=" + transition + ":duration=1:offset=" + std::to_string(offset);
   if (!is_plain_decimal(frame_rate)) return xfade;

@@ -110,12 +110,6 @@ std::string merge_transition_sound_command(const std::string& global, const std:
                                            const std::string& second, double second_start, int offset,
                                            const std::string& mp3);
 
-// The transition's start in the first part: whole seconds of the first part minus the
-// transition's one second, never below 0. The transition must lie inside the first
-// part: the converter's "xfade" with an offset at (or after) the first part's end
-// writes the first part alone and reports success.
-int merge_transition_offset(int first_part_seconds);
-
 // The filter of the transition: xfade=transition=X:duration=1:offset=O. With a frame
 // rate (a plain decimal text) both parts are first brought to that rate
 // ([0:v]fps=R[a];[1:v]fps=R[b];[a][b]xfade=...), as "xfade" refuses parts whose frame

@@ -87,11 +87,7 @@ TEST(MergeCommands, OutputNamesAreIndexesAndTitle) {
   EXPECT_EQ(merge_output_path("/my out", 10, 2, "a b", "ts"), "/my out/10_2_a b.ts");
 }
 
-TEST(MergeCommands, TheTransitionLiesInsideTheFirstPart) {
-  EXPECT_EQ(merge_transition_offset(12), 11);
-  EXPECT_EQ(merge_transition_offset(2), 1);
-  EXPECT_EQ(merge_transition_offset(1), 0);
-  EXPECT_EQ(merge_transition_offset(0), 0);
+TEST(MergeCommands, TheTransitionFilterBringsThePartsToOneRate) {
   EXPECT_EQ(merge_transition_filter("slideright", 11, ""), "xfade=transition=slideright:duration=1:offset=11");
   EXPECT_EQ(merge_transition_filter("fade", 1, "29.97"),
             "[0:v]fps=29.97[a];[1:v]fps=29.97[b];[a][b]xfade=transition=fade:duration=1:offset=1");

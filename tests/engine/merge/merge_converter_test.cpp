@@ -56,10 +56,10 @@ TEST_F(MergeConverter, ATransitionAtTheFirstPartsEndDropsTheSecondPart) {
                 "", first, second, "xfade=transition=fade:duration=1:offset=2", at_end)),
             0);
   EXPECT_LE(frame_count(at_end), 52);
-  // The job's offset, one second earlier: both parts, less the second of the transition.
+  // One second earlier: both parts, less the second of the transition.
   const std::string inside = dir / "inside.mkv";
   EXPECT_EQ(run_merge_command(merge_transition_command(
-                "", first, second, merge_transition_filter("fade", merge_transition_offset(2), ""), inside)),
+                "", first, second, merge_transition_filter("fade", 1, ""), inside)),
             0);
   EXPECT_EQ(frame_count(inside), 75);
 }
