@@ -279,9 +279,7 @@ MergeSound parse_output_sound(const std::string& console_text) {
 bool console_wrote_picture(const std::string& console_text) {
   const ConsoleRecords records = read_console(console_text);
   const ConsoleListing* output = records.find(ConsoleFile::output, 0);
-  if (!output || records.final_report.video_kib == 0) return false;
-  const ConsoleStream* video = main_video_stream(output->streams);
-  return video && !video->attached_picture;
+  return output && records.final_report.video_kib != 0 && has_picture_stream(output->streams);
 }
 
 bool console_wrote_sound(const std::string& console_text) {

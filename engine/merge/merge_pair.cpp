@@ -1,6 +1,5 @@
 #include "engine/merge/merge_pair.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -223,10 +222,7 @@ std::string merge_pair_work_name(const std::string& stem, const std::string& pai
 
 bool merge_output_reads_back_whole(const std::string& console_text, const MergeOutputExpectation& expected) {
   const std::vector<ConsoleStream> streams = console_streams(console_text, ConsoleFile::input);
-  const bool picture = std::any_of(streams.begin(), streams.end(), [](const ConsoleStream& stream) {
-    return stream.kind == "Video" && !stream.attached_picture;
-  });
-  if (!picture || (expected.sound && count_streams(streams, "Audio") == 0)) return false;
+  if (!has_picture_stream(streams) || (expected.sound && count_streams(streams, "Audio") == 0)) return false;
   const MergeFileLengths lengths = parse_file_lengths(console_text);
   if (lengths.whole < 0) return false;
   // Every packet was read: up to the end the listing gives, or the expected one.
