@@ -302,25 +302,13 @@ MergeFileLengths parse_file_lengths(const std::string& console_text) {
   if (!input) return lengths;
   lengths.whole = clock_text_seconds(input->duration_line);
   // The tracks' own lengths, which the Matroska muxer writes as their DURATION tags.
+  if (const ConsoleStream* video = main_video_stream(input->streams)) {
+    lengths.picture = clock_text_seconds(video->tag("DURATION"));
+  }
   for (const ConsoleStream& stream : input->streams) {
-    double& seconds = stream.kind == "Video" ? lengths.picture : lengths.sound;
-    if ((stream.kind == "Video" || stream.kind == "Audio") && seconds < 0) {
-      seconds = clock_text_seconds(stream.tag("DURATION"));
-    }
+    if (stream.kind == "Audio" && lengths.sound < 0) lengths.sound = clock_text_seconds(stream.tag("DURATION"));
   }
   return lengths;
-}
-
-double parse_video_seconds(const std::string& console_text) {
-  const ConsoleRecords records = read_console(console_text);
-  const ConsoleListing* input = records.find(ConsoleFile::input, records.first_input);
-  if (!input) return -1;
-  // The track's own length, which its Matroska muxer writes as a tag.
-  if (const ConsoleStream* video = main_video_stream(input->streams)) {
-    const double seconds = clock_text_seconds(video->tag("DURATION"));
-    if (seconds >= 0) return seconds;
-  }
-  return clock_text_seconds(input->duration_line);
 }
 
 std::string merge_picture_times_command(const std::string& global, const std::string& part) {

@@ -181,23 +181,20 @@ bool console_wrote_sound(const std::string& console_text);
 // and still exits 0.
 bool console_reports_write_error(const std::string& console_text);
 
-// The lengths in seconds the console text of the converter reading one file lists: the
-// whole file's ("Duration: "), and, where the container lists them per stream
-// (Matroska's DURATION tags), its first picture's and first sound's. Negative where
-// the text lists none.
+// The lengths in seconds the console text of the converter reading one file lists (its
+// first input): the whole file's ("Duration: 00:00:02.80"), and, where the container
+// lists them per stream (Matroska's DURATION tags, "00:00:02.800000000"), its
+// picture's (`main_video_stream`) and its first sound's. Negative where the text lists
+// none. A tag tells where the stream ends, not how long it lasts: a picture that starts
+// after 0 (as the AAC encoder's priming puts it) lasts that much less.
 struct MergeFileLengths {
   double whole = -1;
   double picture = -1;
   double sound = -1;
+  // The picture's length where the file lists it, else the whole file's.
+  double picture_or_whole() const { return picture >= 0 ? picture : whole; }
 };
 MergeFileLengths parse_file_lengths(const std::string& console_text);
-
-// The length in seconds of the first video stream of a Matroska file, from the console
-// text of the converter reading it: the stream's DURATION tag ("00:00:02.800000000"),
-// else the container's "Duration: 00:00:02.80". Negative when neither is there. The tag
-// tells where the picture ends, not how long it lasts: a picture that starts after 0
-// (as the AAC encoder's priming puts it) lasts that much less.
-double parse_video_seconds(const std::string& console_text);
 
 // G -nostats -i "part" -map 0:v:0 -c copy -f framecrc -: the packets of the part's
 // picture read without decoding, after the part's listing: a line "#tb 0: N/D" gives

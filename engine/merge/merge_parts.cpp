@@ -43,7 +43,7 @@ PartFile reencode(const std::string& source, const std::string& part) {
   result.frame_rate = parse_frame_rate(console);
   result.sound = parse_output_sound(console);
   result.has_sound = console_wrote_sound(console);
-  result.seconds = command.empty() ? -1 : parse_video_seconds(console);
+  result.seconds = command.empty() ? -1 : parse_file_lengths(console).picture_or_whole();
   result.made = exit_status == 0 && file_has_content(part) && console_wrote_picture(console);
   return result;
 }

@@ -160,19 +160,20 @@ TEST(MergeCommands, ThePartsLengthSoundAndRateComeFromTheConsole) {
       "    Metadata:\r\n      DURATION        : 00:00:02.803000000\r\n"
       "  Stream #0:1: Audio: vorbis, 44100 Hz, stereo, fltp (default)\r\n"
       "    Metadata:\r\n      DURATION        : 00:00:02.823000000\r\n";
-  EXPECT_DOUBLE_EQ(parse_video_seconds(probe), 2.803);
+  const auto picture_seconds = [](const std::string& console) { return parse_file_lengths(console).picture_or_whole(); };
+  EXPECT_DOUBLE_EQ(picture_seconds(probe), 2.803);
   // Without a tag of the video stream: the container's duration.
-  EXPECT_DOUBLE_EQ(parse_video_seconds("Input #0, matroska,webm, from '1.mkv':\r\n"
-                                       "  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"
-                                       "  Stream #0:1: Audio: aac\r\n    Metadata:\r\n"
-                                       "      DURATION        : 00:00:09.000\r\n"),
+  EXPECT_DOUBLE_EQ(picture_seconds("Input #0, matroska,webm, from '1.mkv':\r\n"
+                                   "  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"
+                                   "  Stream #0:1: Audio: aac\r\n    Metadata:\r\n"
+                                   "      DURATION        : 00:00:09.000\r\n"),
                    62.5);
   // A title naming a duration is no tag of the stream.
-  EXPECT_DOUBLE_EQ(parse_video_seconds("Input #0, matroska,webm, from '1.mkv':\r\n"
-                                       "  Metadata:\r\n    title           : Video: DURATION: 00:00:01.00\r\n"
-                                       "  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"),
+  EXPECT_DOUBLE_EQ(picture_seconds("Input #0, matroska,webm, from '1.mkv':\r\n"
+                                   "  Metadata:\r\n    title           : Video: DURATION: 00:00:01.00\r\n"
+                                   "  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"),
                    62.5);
-  EXPECT_LT(parse_video_seconds("no such file"), 0);
+  EXPECT_LT(picture_seconds("no such file"), 0);
 
   const std::string reencode = "Input #0, mov,mp4, from 'a.mp4':\r\n  Duration: 00:00:02.00, start: 0.000000\r\n"
                                "  Stream #0:0(und): Audio: aac (LC), 48000 Hz, mono, fltp\r\n"
