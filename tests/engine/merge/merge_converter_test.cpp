@@ -139,6 +139,6 @@ TEST_F(MergeConverter, AnOddSizedSourceIsReencodedWithOneBlackColumnAndRow) {
   EXPECT_NE(run_merge_command(" -i \"" + source + "\" -vcodec h264 -pix_fmt yuv420p -y \"" + refused + "\""), 0);
   const std::string part = dir / "1.mkv";
   ASSERT_EQ(run_merge_command(merge_reencode_command("", source, part), true), 0);
-  EXPECT_EQ(parse_output_frame_size(ffmpeg_output.get()), (FrameSize{138, 136}));
+  EXPECT_EQ(parse_output_frame_size(read_console(ffmpeg_output.get())), (FrameSize{138, 136}));
   EXPECT_EQ(frame_count(part), 25);
 }
