@@ -266,9 +266,9 @@ std::string preview_to_source_text(double preview, int zoom) {
   return decimal_text(preview / zoom * 100);
 }
 
-FrameSize region_frame_size(const std::string& console_text) {
-  const FrameSize stored = parse_frame_size(console_text);
-  if (read_video_stream_line(console_text).rotation % 180 == 90) return {stored.height, stored.width};
+FrameSize region_frame_size(const ConsoleRecords& records) {
+  const FrameSize stored = parse_frame_size(records);
+  if (read_video_stream_line(records).rotation % 180 == 90) return {stored.height, stored.width};
   return stored;
 }
 
@@ -310,10 +310,11 @@ void probe_region_video(WindowToken window, RegionEditorState& state, const Scre
   state.pause_at(RegionTaskPoint::probe_results);
   if (state.stopping()) return;
 
-  const FrameSize size = region_frame_size(console);
+  const ConsoleRecords records = read_console(console);
+  const FrameSize size = region_frame_size(records);
   state.set_frame_size(size.width, size.height);
 
-  const int seconds = duration_text_to_seconds(duration_in_console(console));
+  const int seconds = duration_text_to_seconds(duration_in_console(records));
   const ControlRef slider{window, region_time_slider};
   gui().set_range(slider, gui().range(slider).x, seconds);
   gui().set_value(slider, seconds / 2);

@@ -243,15 +243,15 @@ int source_to_preview(const std::string& text, int zoom);
 // Preview pixels to source pixels as decimal text (at most 13 significant digits).
 std::string preview_to_source_text(double preview, int zoom);
 
-// The frame size an editor works in, from the console text of its probe: the stored
-// size of the probed input's video stream (parse_frame_size), with width and height
-// swapped when the stream's display matrix gives a quarter turn (90 or 270 degrees, as
-// a phone writes it). The converter
-// grabs such a frame upright, and the edit job's first work file holds the picture
-// upright, so the preview, the captions, the save check and the values handed to the
-// edit page all go by the picture as it shows. Pixels that are not square keep their
-// stored size: the grab and the work file keep it too, with the pixels' shape beside.
-FrameSize region_frame_size(const std::string& console_text);
+// The frame size an editor works in, from the console text of its probe (as
+// `read_console` read it): the stored size of the probed input's video stream
+// (parse_frame_size), with width and height swapped when the stream's display matrix
+// gives a quarter turn (90 or 270 degrees, as a phone writes it). The converter grabs
+// such a frame upright, and the edit job's first work file holds the picture upright,
+// so the preview, the captions, the save check and the values handed to the edit page
+// all go by the picture as it shows. Pixels that are not square keep their stored
+// size: the grab and the work file keep it too, with the pixels' shape beside.
+FrameSize region_frame_size(const ConsoleRecords& records);
 
 // The command lines of the probe and the grab, given the short paths of the video and
 // the frame file and the time as HH:MM:SS.

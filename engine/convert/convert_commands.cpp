@@ -127,9 +127,7 @@ void set_expected_streams(ConvertRowPlan& plan, const std::string& format,
     plan.expected_sounds = static_cast<int>(plan.streams.sounds.size());
     return;
   }
-  bool picture = false;
-  for (const ConsoleStream& stream : source_streams) picture = picture || (stream.kind == "Video" && !stream.attached_picture);
-  plan.expects_picture = !mp3 && picture;
+  plan.expects_picture = !mp3 && has_picture_stream(source_streams);
   plan.expected_sounds = count_streams(source_streams, "Audio") > 0 ? 1 : 0;
 }
 

@@ -431,6 +431,12 @@ const ConsoleStream* main_video_stream(const std::vector<ConsoleStream>& streams
   return first;
 }
 
+bool has_picture_stream(const std::vector<ConsoleStream>& streams) {
+  return std::ranges::any_of(streams, [](const ConsoleStream& stream) {
+    return stream.kind == "Video" && !stream.attached_picture;
+  });
+}
+
 int count_streams(const std::vector<ConsoleStream>& streams, const std::string& kind) {
   int count = 0;
   for (const ConsoleStream& stream : streams) count += stream.kind == kind ? 1 : 0;

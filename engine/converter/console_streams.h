@@ -145,6 +145,10 @@ std::vector<ConsoleStream> console_streams(const std::string& console_text, Cons
 // video stream; nullptr when there is none.
 const ConsoleStream* main_video_stream(const std::vector<ConsoleStream>& streams);
 
+// True when `streams` hold a video stream that is no attached picture (a song's cover
+// is no picture).
+bool has_picture_stream(const std::vector<ConsoleStream>& streams);
+
 // How many of `streams` are of `kind`.
 int count_streams(const std::vector<ConsoleStream>& streams, const std::string& kind);
 

@@ -1,7 +1,6 @@
 #include "engine/converter/frame_size.h"
 
-FrameSize parse_frame_size(const std::string& console_text, ConsoleFile file, int index) {
-  const ConsoleRecords records = read_console(console_text);
+FrameSize parse_frame_size(const ConsoleRecords& records, ConsoleFile file, int index) {
   const ConsoleListing* listing = records.find(file, index);
   const ConsoleStream* video = listing ? main_video_stream(listing->streams) : nullptr;
   if (!video) return {};

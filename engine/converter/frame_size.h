@@ -19,6 +19,7 @@ struct FrameSize {
 };
 
 // The stored size of the video stream (the first that is no attached picture, else the
-// first) of input or output number `index` as `console_text` lists it; 0 x 0 when it
-// lists no such file or no video stream, or gives the stream no size.
-FrameSize parse_frame_size(const std::string& console_text, ConsoleFile file = ConsoleFile::input, int index = 0);
+// first) of input or output number `index` as the console text read into `records`
+// lists it; 0 x 0 when it lists no such file or no video stream, or gives the stream no
+// size.
+FrameSize parse_frame_size(const ConsoleRecords& records, ConsoleFile file = ConsoleFile::input, int index = 0);

@@ -7,6 +7,7 @@
 
 #include "engine/common/globals.h"
 #include "engine/common/text_helpers.h"
+#include "engine/converter/bounded_console.h"
 #include "engine/converter/console_streams.h"
 #include "platform/event_pump.h"
 #include "platform/gui/gui.h"
@@ -27,9 +28,6 @@ RunProgress& run_progress() {
   static RunProgress progress;
   return progress;
 }
-
-// The longest header read for a total; a run whose inputs take more goes without one.
-constexpr std::size_t longest_header = 4u << 20;
 
 void show_percent(int percent) {
   const WindowToken window = main_window();
@@ -98,9 +96,11 @@ void file_progress_chunk(const std::string& chunk) {
   if (!progress.learning) return;
   progress.header += chunk;
   progress.header += "\r\n";
+  // A run whose inputs take more than a run's console keeps of its head goes without a
+  // total.
   if (inputs_listed(chunk)) {
     progress_total_duration.set(learned_total(progress.header, progress.learned));
-  } else if (progress.header.size() <= longest_header) {
+  } else if (progress.header.size() <= BoundedConsole::default_head_limit) {
     return;
   }
   progress.learning = false;

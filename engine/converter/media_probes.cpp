@@ -110,7 +110,10 @@ std::vector<FileProbe> probe_files(const std::vector<std::string>& paths) {
 }
 
 std::string duration_in_console(const std::string& console_text) {
-  const ConsoleRecords records = read_console(console_text);
+  return duration_in_console(read_console(console_text));
+}
+
+std::string duration_in_console(const ConsoleRecords& records) {
   return duration_of(records.find(ConsoleFile::input, records.first_input));
 }
 

@@ -82,6 +82,8 @@ std::vector<FileProbe> probe_files(const std::vector<std::string>& paths);
 // line when it has none: "N/A, bitrate: N/A"); "" when there is none. Any run whose
 // first input is the file prints it the same way.
 std::string duration_in_console(const std::string& console_text);
+// The same of a console text already read.
+std::string duration_in_console(const ConsoleRecords& records);
 
 // What a converter run on one media file tells of its streams.
 struct StreamFacts {

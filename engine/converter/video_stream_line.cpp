@@ -14,7 +14,10 @@ VideoStreamLine video_stream_line_of(const ConsoleStream& stream) {
 }
 
 VideoStreamLine read_video_stream_line(const std::string& console_text) {
-  const ConsoleRecords records = read_console(console_text);
+  return read_video_stream_line(read_console(console_text));
+}
+
+VideoStreamLine read_video_stream_line(const ConsoleRecords& records) {
   const ConsoleListing* input = records.find(ConsoleFile::input, records.first_input);
   const ConsoleStream* video = input ? main_video_stream(input->streams) : nullptr;
   return video ? video_stream_line_of(*video) : VideoStreamLine{};

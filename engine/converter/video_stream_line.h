@@ -30,6 +30,8 @@ struct VideoStreamLine {
 
 // The video stream of the first input the console text lists.
 VideoStreamLine read_video_stream_line(const std::string& console_text);
+// The same of a console text already read.
+VideoStreamLine read_video_stream_line(const ConsoleRecords& records);
 
 // The same of a stream the reader took from a listing.
 VideoStreamLine video_stream_line_of(const ConsoleStream& stream);

@@ -85,9 +85,9 @@ bool make_first_work_file(EditVideoState& state, const std::string& source_conso
 }
 
 void read_edit_frame_size(EditVideoState& state) {
-  const std::string console = ffmpeg_output.get();
-  const FrameSize size = parse_frame_size(console);
+  const ConsoleRecords records = read_console(ffmpeg_output.get());
+  const FrameSize size = parse_frame_size(records);
   state.width = size.width;
   state.height = size.height;
-  state.sample_aspect = read_video_stream_line(console).sample_aspect;
+  state.sample_aspect = read_video_stream_line(records).sample_aspect;
 }

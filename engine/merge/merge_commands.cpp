@@ -107,6 +107,13 @@ std::string seconds_text(double seconds) {
   return result;
 }
 
+// The streams of the output a run wrote (Output #0); none when its console lists none.
+const std::vector<ConsoleStream>& output_streams(const ConsoleRecords& records) {
+  static const std::vector<ConsoleStream> none;
+  const ConsoleListing* output = records.find(ConsoleFile::output, 0);
+  return output ? output->streams : none;
+}
+
 }  // namespace
 
 std::string quoted_command_path(const std::string& path) {
@@ -202,8 +209,6 @@ std::string merge_transition_sound_command(const std::string& global, const std:
       .str();
 }
 
-int merge_transition_offset(int first_part_seconds) { return std::max(first_part_seconds - 1, 0); }
-
 std::string merge_transition_filter(const std::string& transition, int offset, const std::string& frame_rate) {
   const std::string xfade = "xfade=transition=" + transition + ":duration=1:offset=" + std::to_string(offset);
   if (!is_plain_decimal(frame_rate)) return xfade;
@@ -260,17 +265,17 @@ std::string merge_output_path(const std::string& folder, int i, int j, const std
   return folder + "/" + std::to_string(i) + "_" + std::to_string(j) + "_" + title + "." + format;
 }
 
-std::string parse_frame_rate(const std::string& console_text) {
-  const std::string rate = read_video_stream_line(console_text).frame_rate;
+std::string parse_frame_rate(const ConsoleRecords& records) {
+  const std::string rate = read_video_stream_line(records).frame_rate;
   return is_plain_decimal(rate) ? rate : std::string();
 }
 
-FrameSize parse_output_frame_size(const std::string& console_text) {
-  return parse_frame_size(console_text, ConsoleFile::output, 0);
+FrameSize parse_output_frame_size(const ConsoleRecords& records) {
+  return parse_frame_size(records, ConsoleFile::output, 0);
 }
 
-MergeSound parse_output_sound(const std::string& console_text) {
-  for (const ConsoleStream& stream : console_streams(console_text, ConsoleFile::output, 0)) {
+MergeSound parse_output_sound(const ConsoleRecords& records) {
+  for (const ConsoleStream& stream : output_streams(records)) {
     if (stream.kind != "Audio") continue;
     if (!is_digits(stream.sample_rate) || stream.channel_layout.empty()) return {};
     return {stream.sample_rate, stream.channel_layout};
@@ -278,17 +283,11 @@ MergeSound parse_output_sound(const std::string& console_text) {
   return {};
 }
 
-bool console_wrote_picture(const std::string& console_text) {
-  const ConsoleRecords records = read_console(console_text);
-  const ConsoleListing* output = records.find(ConsoleFile::output, 0);
-  if (!output || records.final_report.video_kib == 0) return false;
-  const ConsoleStream* video = main_video_stream(output->streams);
-  return video && !video->attached_picture;
+bool console_wrote_picture(const ConsoleRecords& records) {
+  return records.final_report.video_kib != 0 && has_picture_stream(output_streams(records));
 }
 
-bool console_wrote_sound(const std::string& console_text) {
-  return count_streams(console_streams(console_text, ConsoleFile::output), "Audio") > 0;
-}
+bool console_wrote_sound(const ConsoleRecords& records) { return count_streams(output_streams(records), "Audio") > 0; }
 
 bool console_reports_write_error(const std::string& console_text) {
   for (const char* marker : {"Error writing trailer of ", "Error closing file "}) {
@@ -299,32 +298,19 @@ bool console_reports_write_error(const std::string& console_text) {
   return false;
 }
 
-MergeFileLengths parse_file_lengths(const std::string& console_text) {
+MergeFileLengths parse_file_lengths(const ConsoleRecords& records) {
   MergeFileLengths lengths;
-  const ConsoleRecords records = read_console(console_text);
   const ConsoleListing* input = records.find(ConsoleFile::input, records.first_input);
   if (!input) return lengths;
   lengths.whole = clock_text_seconds(input->duration_line);
   // The tracks' own lengths, which the Matroska muxer writes as their DURATION tags.
+  if (const ConsoleStream* video = main_video_stream(input->streams)) {
+    lengths.picture = clock_text_seconds(video->tag("DURATION"));
+  }
   for (const ConsoleStream& stream : input->streams) {
-    double& seconds = stream.kind == "Video" ? lengths.picture : lengths.sound;
-    if ((stream.kind == "Video" || stream.kind == "Audio") && seconds < 0) {
-      seconds = clock_text_seconds(stream.tag("DURATION"));
-    }
+    if (stream.kind == "Audio" && lengths.sound < 0) lengths.sound = clock_text_seconds(stream.tag("DURATION"));
   }
   return lengths;
-}
-
-double parse_video_seconds(const std::string& console_text) {
-  const ConsoleRecords records = read_console(console_text);
-  const ConsoleListing* input = records.find(ConsoleFile::input, records.first_input);
-  if (!input) return -1;
-  // The track's own length, which its Matroska muxer writes as a tag.
-  if (const ConsoleStream* video = main_video_stream(input->streams)) {
-    const double seconds = clock_text_seconds(video->tag("DURATION"));
-    if (seconds >= 0) return seconds;
-  }
-  return clock_text_seconds(input->duration_line);
 }
 
 std::string merge_picture_times_command(const std::string& global, const std::string& part) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/converter/console_streams.h"
 #include "engine/converter/frame_size.h"
 
 // DQ(SP(path)), or "" when the short path does not fit between quotes.
@@ -110,12 +111,6 @@ std::string merge_transition_sound_command(const std::string& global, const std:
                                            const std::string& second, double second_start, int offset,
                                            const std::string& mp3);
 
-// The transition's start in the first part: whole seconds of the first part minus the
-// transition's one second, never below 0. The transition must lie inside the first
-// part: the converter's "xfade" with an offset at (or after) the first part's end
-// writes the first part alone and reports success.
-int merge_transition_offset(int first_part_seconds);
-
 // The filter of the transition: xfade=transition=X:duration=1:offset=O. With a frame
 // rate (a plain decimal text) both parts are first brought to that rate
 // ([0:v]fps=R[a];[1:v]fps=R[b];[a][b]xfade=...), as "xfade" refuses parts whose frame
@@ -161,49 +156,46 @@ std::string merge_output_path(const std::string& folder, int i, int j, const std
 // The frame rate of the video stream of the first input a console text lists
 // (`read_video_stream_line`), as the converter prints it in front of " fps" ("25",
 // "29.97"); "" when there is none or it is not a plain decimal number.
-std::string parse_frame_rate(const std::string& console_text);
+std::string parse_frame_rate(const ConsoleRecords& records);
 
 // The frame size of the video stream of the output a command wrote, from its console
 // text (`parse_frame_size` of Output #0). That is the size the written picture has,
 // turned by a rotation of the source, where the input's stream line has the size as
 // stored. 0 x 0 when the text lists no output.
-FrameSize parse_output_frame_size(const std::string& console_text);
+FrameSize parse_output_frame_size(const ConsoleRecords& records);
 
 // The sound of the first audio stream of the output a command wrote, from its console
 // text (the first audio stream that Output #0 lists): "... 48000 Hz, mono, fltp" gives
 // 48000 and mono. Empty when there is none.
-MergeSound parse_output_sound(const std::string& console_text);
+MergeSound parse_output_sound(const ConsoleRecords& records);
 
 // True when the output a command wrote has a picture: its console lists a video stream of
 // "Output #0" that is not an attached picture (a song's cover is none), and the
 // statistics line does not tell that no picture was written ("video:0kB").
-bool console_wrote_picture(const std::string& console_text);
+bool console_wrote_picture(const ConsoleRecords& records);
 
 // True when the output a command wrote has a sound stream ("Output #0" lists one).
-bool console_wrote_sound(const std::string& console_text);
+bool console_wrote_sound(const ConsoleRecords& records);
 
 // True when the converter reports that it could not finish writing its output ("Error
 // writing trailer of ...", "Error closing file ...", as on a full disk), which it does
 // and still exits 0.
 bool console_reports_write_error(const std::string& console_text);
 
-// The lengths in seconds the console text of the converter reading one file lists: the
-// whole file's ("Duration: "), and, where the container lists them per stream
-// (Matroska's DURATION tags), its first picture's and first sound's. Negative where
-// the text lists none.
+// The lengths in seconds the console text of the converter reading one file lists (its
+// first input): the whole file's ("Duration: 00:00:02.80"), and, where the container
+// lists them per stream (Matroska's DURATION tags, "00:00:02.800000000"), its
+// picture's (`main_video_stream`) and its first sound's. Negative where the text lists
+// none. A tag tells where the stream ends, not how long it lasts: a picture that starts
+// after 0 (as the AAC encoder's priming puts it) lasts that much less.
 struct MergeFileLengths {
   double whole = -1;
   double picture = -1;
   double sound = -1;
+  // The picture's length where the file lists it, else the whole file's.
+  double picture_or_whole() const { return picture >= 0 ? picture : whole; }
 };
-MergeFileLengths parse_file_lengths(const std::string& console_text);
-
-// The length in seconds of the first video stream of a Matroska file, from the console
-// text of the converter reading it: the stream's DURATION tag ("00:00:02.800000000"),
-// else the container's "Duration: 00:00:02.80". Negative when neither is there. The tag
-// tells where the picture ends, not how long it lasts: a picture that starts after 0
-// (as the AAC encoder's priming puts it) lasts that much less.
-double parse_video_seconds(const std::string& console_text);
+MergeFileLengths parse_file_lengths(const ConsoleRecords& records);
 
 // G -nostats -i "part" -map 0:v:0 -c copy -f framecrc -: the packets of the part's
 // picture read without decoding, after the part's listing: a line "#tb 0: N/D" gives

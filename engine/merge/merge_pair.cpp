@@ -1,6 +1,5 @@
 #include "engine/merge/merge_pair.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -72,7 +71,7 @@ MergePictureTimes part_picture(const std::string& part) {
 // the first part alone and exits 0, and an mp4 output lists no track lengths for its
 // read-back to find that out.
 bool picture_lasts(const std::string& console_text, double seconds) {
-  const double picture = parse_file_lengths(console_text).picture;
+  const double picture = parse_file_lengths(read_console(console_text)).picture;
   return seconds < 0 || picture < 0 || picture >= seconds - merge_length_tolerance;
 }
 
@@ -222,15 +221,16 @@ std::string merge_pair_work_name(const std::string& stem, const std::string& pai
 }
 
 bool merge_output_reads_back_whole(const std::string& console_text, const MergeOutputExpectation& expected) {
-  const std::vector<ConsoleStream> streams = console_streams(console_text, ConsoleFile::input);
-  const bool picture = std::any_of(streams.begin(), streams.end(), [](const ConsoleStream& stream) {
-    return stream.kind == "Video" && !stream.attached_picture;
-  });
-  if (!picture || (expected.sound && count_streams(streams, "Audio") == 0)) return false;
-  const MergeFileLengths lengths = parse_file_lengths(console_text);
+  const ConsoleRecords records = read_console(console_text);
+  const ConsoleListing* input = records.find(ConsoleFile::input, 0);
+  if (!input || !has_picture_stream(input->streams) ||
+      (expected.sound && count_streams(input->streams, "Audio") == 0)) {
+    return false;
+  }
+  const MergeFileLengths lengths = parse_file_lengths(records);
   if (lengths.whole < 0) return false;
   // Every packet was read: up to the end the listing gives, or the expected one.
-  const ConsoleFinalReport read = console_final_report(console_text);
+  const ConsoleFinalReport& read = records.final_report;
   if (!read.found || read.seconds < 0 || read.seconds < lengths.whole - merge_length_tolerance) return false;
   if (expected.seconds < 0) return true;
   const double shortest = expected.seconds - merge_length_tolerance;

@@ -37,14 +37,14 @@ PartFile reencode(const std::string& source, const std::string& part) {
   result.file = part;
   const std::string command = merge_reencode_command(ffmpeg_global_options.get(), source, part);
   const int exit_status = run_merge_command_with_progress(command, true);
-  const std::string console = ffmpeg_output.get();
-  result.duration = command.empty() ? probe_duration(source) : duration_in_console(console);
-  result.size = parse_output_frame_size(console);
-  result.frame_rate = parse_frame_rate(console);
-  result.sound = parse_output_sound(console);
-  result.has_sound = console_wrote_sound(console);
-  result.seconds = command.empty() ? -1 : parse_video_seconds(console);
-  result.made = exit_status == 0 && file_has_content(part) && console_wrote_picture(console);
+  const ConsoleRecords records = read_console(ffmpeg_output.get());
+  result.duration = command.empty() ? probe_duration(source) : duration_in_console(records);
+  result.size = parse_output_frame_size(records);
+  result.frame_rate = parse_frame_rate(records);
+  result.sound = parse_output_sound(records);
+  result.has_sound = console_wrote_sound(records);
+  result.seconds = command.empty() ? -1 : parse_file_lengths(records).picture_or_whole();
+  result.made = exit_status == 0 && file_has_content(part) && console_wrote_picture(records);
   return result;
 }
 

@@ -169,7 +169,7 @@ TEST(RegionFrameSize, AQuarterTurnOfTheDisplayMatrixSwapsTheStoredSize) {
         "  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuvj420p(pc, progressive), 320x180 "
         "[SAR 1:1 DAR 16:9], 238 kb/s, 25 fps, 25 tbr, 12800 tbn (default)\r\n" +
         std::string(std::string_view(c.side_data).starts_with("    Metadata:") ? "" : "    Side data:\r\n") + c.side_data;
-    const FrameSize size = region_frame_size(console);
+    const FrameSize size = region_frame_size(read_console(console));
     EXPECT_EQ(std::to_string(size.width) + "x" + std::to_string(size.height), c.size);
   }
 }

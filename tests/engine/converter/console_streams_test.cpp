@@ -317,7 +317,7 @@ TEST(ConsoleReader, RealClipsWithLookalikeMetadata) {
     const VideoStreamLine video = read_video_stream_line(console);
     EXPECT_EQ(std::tuple(video.width, video.height, video.frame_rate, video.rotation),
               std::tuple(320, 240, std::string("25"), 0));
-    EXPECT_EQ(parse_frame_size(console), (FrameSize{320, 240}));
+    EXPECT_EQ(parse_frame_size(read_console(console)), (FrameSize{320, 240}));
     EXPECT_TRUE(console_lists_audio_stream(console));
     const StreamFacts facts = probe_stream_facts(clip);
     EXPECT_EQ(std::tuple(facts.frame, facts.frame_rate, facts.has_audio),
@@ -336,7 +336,7 @@ TEST(ConsoleReader, RealClipsWithLookalikeMetadata) {
     const ConsoleRecords records = read_console(converted);
     const ConsoleListing* output = records.find(ConsoleFile::output, 0);
     ASSERT_NE(output, nullptr) << converted;
-    EXPECT_EQ(parse_frame_size(converted, ConsoleFile::output), (FrameSize{320, 240}));
+    EXPECT_EQ(parse_frame_size(records, ConsoleFile::output), (FrameSize{320, 240}));
     EXPECT_TRUE(records.final_report.found);
     EXPECT_NEAR(records.final_report.seconds, 3, 0.2);
     EXPECT_EQ(duration_in_console(converted), "00:00:10");
@@ -362,7 +362,7 @@ TEST(ConsoleReader, RealClipsWhoseKeyOrLanguageBreaksTheLine) {
     std::string console;
     EXPECT_EQ(probe_duration_with_console(clip, &console), "");
     ASSERT_NE(console.find(forged), std::string::npos) << console;
-    EXPECT_EQ(parse_frame_size(console), FrameSize{});
+    EXPECT_EQ(parse_frame_size(read_console(console)), FrameSize{});
     EXPECT_TRUE(probe_files({clip}).front().streams.empty());
   }
 }

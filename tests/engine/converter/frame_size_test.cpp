@@ -40,7 +40,7 @@ TEST(FrameSize, TheSizeOnTheVideoStreamLineOfTheFileMeant) {
       {"sound only, the title naming a size", probe_of("  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp\r\n"), {0, 0}},
       {"no listing", "  Stream #0:0: Video: h264, yuv420p, 320x180, 25 fps\r\n", {0, 0}},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse_frame_size(c.console), c.size) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(parse_frame_size(read_console(c.console)), c.size) << c.name;
 }
 
 // A re-encode of a phone's clip: the input lists the size stored, the output the size
@@ -53,8 +53,9 @@ TEST(FrameSize, TheInputOrTheOutputOfARealRun) {
       test_env::run_program({QF_SYSTEM_FFMPEG, "-hide_banner", "-i", clip, "-c:v", "libx264", "-preset", "ultrafast",
                              "-y", dir / "out.mkv"});
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(parse_frame_size(run.output), (FrameSize{320, 180}));
-  EXPECT_EQ(parse_frame_size(run.output, ConsoleFile::output, 0), (FrameSize{180, 320}));
-  EXPECT_EQ(parse_frame_size(run.output, ConsoleFile::output, 1), FrameSize{});
-  EXPECT_EQ(parse_frame_size(run.output, ConsoleFile::input, 1), FrameSize{});
+  const ConsoleRecords records = read_console(run.output);
+  EXPECT_EQ(parse_frame_size(records), (FrameSize{320, 180}));
+  EXPECT_EQ(parse_frame_size(records, ConsoleFile::output, 0), (FrameSize{180, 320}));
+  EXPECT_EQ(parse_frame_size(records, ConsoleFile::output, 1), FrameSize{});
+  EXPECT_EQ(parse_frame_size(records, ConsoleFile::input, 1), FrameSize{});
 }

@@ -87,11 +87,7 @@ TEST(MergeCommands, OutputNamesAreIndexesAndTitle) {
   EXPECT_EQ(merge_output_path("/my out", 10, 2, "a b", "ts"), "/my out/10_2_a b.ts");
 }
 
-TEST(MergeCommands, TheTransitionLiesInsideTheFirstPart) {
-  EXPECT_EQ(merge_transition_offset(12), 11);
-  EXPECT_EQ(merge_transition_offset(2), 1);
-  EXPECT_EQ(merge_transition_offset(1), 0);
-  EXPECT_EQ(merge_transition_offset(0), 0);
+TEST(MergeCommands, TheTransitionFilterBringsThePartsToOneRate) {
   EXPECT_EQ(merge_transition_filter("slideright", 11, ""), "xfade=transition=slideright:duration=1:offset=11");
   EXPECT_EQ(merge_transition_filter("fade", 1, "29.97"),
             "[0:v]fps=29.97[a];[1:v]fps=29.97[b];[a][b]xfade=transition=fade:duration=1:offset=1");
@@ -164,28 +160,33 @@ TEST(MergeCommands, ThePartsLengthSoundAndRateComeFromTheConsole) {
       "    Metadata:\r\n      DURATION        : 00:00:02.803000000\r\n"
       "  Stream #0:1: Audio: vorbis, 44100 Hz, stereo, fltp (default)\r\n"
       "    Metadata:\r\n      DURATION        : 00:00:02.823000000\r\n";
-  EXPECT_DOUBLE_EQ(parse_video_seconds(probe), 2.803);
+  const auto picture_seconds = [](const std::string& console) {
+    return parse_file_lengths(read_console(console)).picture_or_whole();
+  };
+  EXPECT_DOUBLE_EQ(picture_seconds(probe), 2.803);
   // Without a tag of the video stream: the container's duration.
-  EXPECT_DOUBLE_EQ(parse_video_seconds("Input #0, matroska,webm, from '1.mkv':\r\n"
-                                       "  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"
-                                       "  Stream #0:1: Audio: aac\r\n    Metadata:\r\n"
-                                       "      DURATION        : 00:00:09.000\r\n"),
+  EXPECT_DOUBLE_EQ(picture_seconds("Input #0, matroska,webm, from '1.mkv':\r\n"
+                                   "  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"
+                                   "  Stream #0:1: Audio: aac\r\n    Metadata:\r\n"
+                                   "      DURATION        : 00:00:09.000\r\n"),
                    62.5);
   // A title naming a duration is no tag of the stream.
-  EXPECT_DOUBLE_EQ(parse_video_seconds("Input #0, matroska,webm, from '1.mkv':\r\n"
-                                       "  Metadata:\r\n    title           : Video: DURATION: 00:00:01.00\r\n"
-                                       "  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"),
+  EXPECT_DOUBLE_EQ(picture_seconds("Input #0, matroska,webm, from '1.mkv':\r\n"
+                                   "  Metadata:\r\n    title           : Video: DURATION: 00:00:01.00\r\n"
+                                   "  Duration: 00:01:02.50, start: 0\r\n  Stream #0:0: Video: h264, 25 fps\r\n"),
                    62.5);
-  EXPECT_LT(parse_video_seconds("no such file"), 0);
+  EXPECT_LT(picture_seconds("no such file"), 0);
 
   const std::string reencode = "Input #0, mov,mp4, from 'a.mp4':\r\n  Duration: 00:00:02.00, start: 0.000000\r\n"
                                "  Stream #0:0(und): Audio: aac (LC), 48000 Hz, mono, fltp\r\n"
                                "Output #0, matroska, to '2.mkv':\r\n"
                                "  Stream #0:0: Video: h264 (libx264), yuv420p, 160x120, q=2-31, 30 fps\r\n"
                                "  Stream #0:1(und): Audio: vorbis (libvorbis), 44100 Hz, 5.1(side), fltp\r\n";
-  EXPECT_EQ(parse_output_sound(reencode), (MergeSound{"44100", "5.1(side)"}));
-  EXPECT_TRUE(parse_output_sound("Output #0, matroska, to '2.mkv':\r\n  Stream #0:0: Video: h264, 25 fps\r\n").empty());
-  EXPECT_TRUE(parse_output_sound("  Stream #0:1: Audio: aac, 48000 Hz, mono\r\n").empty());  // input only
+  EXPECT_EQ(parse_output_sound(read_console(reencode)), (MergeSound{"44100", "5.1(side)"}));
+  EXPECT_TRUE(
+      parse_output_sound(read_console("Output #0, matroska, to '2.mkv':\r\n  Stream #0:0: Video: h264, 25 fps\r\n"))
+          .empty());
+  EXPECT_TRUE(parse_output_sound(read_console("  Stream #0:1: Audio: aac, 48000 Hz, mono\r\n")).empty());  // input only
 
   // The frame size of the written stream: a phone video's stored size stands in its
   // input line, the size it shows (turned by its rotation) in the output's.
@@ -198,9 +199,9 @@ TEST(MergeCommands, ThePartsLengthSoundAndRateComeFromTheConsole) {
       "Output #0, matroska, to '1.mkv':\r\n"
       "  Stream #0:0(und): Video: h264 (H264 / 0x34363248), yuv420p(tv, progressive), 480x854 [SAR 1:1 DAR 240:427], "
       "q=2-31, 25 fps, 1k tbn (default)\r\n";
-  EXPECT_EQ(parse_output_frame_size(turned), (FrameSize{480, 854}));
-  EXPECT_EQ(parse_output_frame_size(reencode), (FrameSize{160, 120}));
-  EXPECT_EQ(parse_output_frame_size(turned.substr(0, turned.find("Output #0"))), (FrameSize{}));
+  EXPECT_EQ(parse_output_frame_size(read_console(turned)), (FrameSize{480, 854}));
+  EXPECT_EQ(parse_output_frame_size(read_console(reencode)), (FrameSize{160, 120}));
+  EXPECT_EQ(parse_output_frame_size(read_console(turned.substr(0, turned.find("Output #0")))), (FrameSize{}));
 
   // The part brought to the first part: only what differs is in the command.
   const std::string part = "/t/2.mkv", matched = "/t/2a.mkv";
@@ -260,8 +261,8 @@ TEST(MergeCommands, APictureIsAVideoStreamThatWasWritten) {
       {"no output", "Input #0, mov\r\n  Stream #0:0: Video: h264\r\n  Stream #0:1: Audio: aac\r\n", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(console_wrote_picture(c.console), c.picture) << c.name;
-    EXPECT_EQ(console_wrote_sound(c.console), c.sound) << c.name;
+    EXPECT_EQ(console_wrote_picture(read_console(c.console)), c.picture) << c.name;
+    EXPECT_EQ(console_wrote_sound(read_console(c.console)), c.sound) << c.name;
   }
 }
 
@@ -274,37 +275,38 @@ TEST(MergeCommands, AFilesLengthsComeFromItsOwnListing) {
       "  Stream #0:1: Audio: vorbis, 44100 Hz, stereo, fltp (default)\r\n"
       "    Metadata:\r\n      title           : Audio: DURATION : 00:01:00\r\n"
       "      DURATION        : 00:00:05.026000000\r\n";
-  const MergeFileLengths lengths = parse_file_lengths(mkv);
+  const MergeFileLengths lengths = parse_file_lengths(read_console(mkv));
   EXPECT_DOUBLE_EQ(lengths.whole, 5.03);
   EXPECT_DOUBLE_EQ(lengths.picture, 5.003);
   EXPECT_DOUBLE_EQ(lengths.sound, 5.026);
   // mp4 lists the whole length only; a file it cannot read, nothing.
-  const MergeFileLengths mp4 = parse_file_lengths(
+  const MergeFileLengths mp4 = parse_file_lengths(read_console(
       "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\r\n  Duration: 00:01:02.50, start: 0.000000\r\n"
-      "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p, 160x120, 25 fps\r\n");
+      "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p, 160x120, 25 fps\r\n"));
   EXPECT_DOUBLE_EQ(mp4.whole, 62.5);
   EXPECT_LT(mp4.picture, 0);
   EXPECT_LT(mp4.sound, 0);
-  EXPECT_LT(parse_file_lengths("Input #0, matroska\r\n  Duration: N/A, start: 0\r\n").whole, 0);
-  EXPECT_LT(parse_file_lengths("x.mkv: Invalid data found when processing input\r\n").whole, 0);
+  EXPECT_LT(parse_file_lengths(read_console("Input #0, matroska\r\n  Duration: N/A, start: 0\r\n")).whole, 0);
+  EXPECT_LT(parse_file_lengths(read_console("x.mkv: Invalid data found when processing input\r\n")).whole, 0);
 }
 
 TEST(MergeCommands, FrameRateComesFromTheVideoStreamOfTheInput) {
+  const auto rate_of = [](const std::string& console) { return parse_frame_rate(read_console(console)); };
   const std::string input = "Input #0, matroska,webm, from '1.mkv':\r\n  Duration: 00:00:02.00, start: 0.000000\r\n";
-  EXPECT_EQ(parse_frame_rate(input + "  Stream #0:0: Video: h264 (High), yuv420p(progressive), 160x120 [SAR 1:1 DAR 4:3], "
-                             "25 fps, 25 tbr, 1k tbn\r\nOutput #0, matroska, to '2.mkv':\r\n"
-                             "  Stream #0:0: Video: h264, yuv420p, 160x120, 30 fps\r\n"),
+  EXPECT_EQ(rate_of(input + "  Stream #0:0: Video: h264 (High), yuv420p(progressive), 160x120 [SAR 1:1 DAR 4:3], "
+                    "25 fps, 25 tbr, 1k tbn\r\nOutput #0, matroska, to '2.mkv':\r\n"
+                    "  Stream #0:0: Video: h264, yuv420p, 160x120, 30 fps\r\n"),
             "25");
-  EXPECT_EQ(parse_frame_rate(input + "  Stream #0:0: Video: h264, yuv420p, 1280x720, 29.97 fps, 29.97 tbr\r\n"), "29.97");
-  EXPECT_EQ(parse_frame_rate(input + "  Stream #0:0: Video: h264, yuv420p, 1280x720, 1k fps\r\n"), "");
-  EXPECT_EQ(parse_frame_rate(input + "  Stream #0:0: Video: h264, yuv420p, 1280x720\r\n  Stream #0:1: Audio: aac, 25 fps\r\n"), "");
+  EXPECT_EQ(rate_of(input + "  Stream #0:0: Video: h264, yuv420p, 1280x720, 29.97 fps, 29.97 tbr\r\n"), "29.97");
+  EXPECT_EQ(rate_of(input + "  Stream #0:0: Video: h264, yuv420p, 1280x720, 1k fps\r\n"), "");
+  EXPECT_EQ(rate_of(input + "  Stream #0:0: Video: h264, yuv420p, 1280x720\r\n  Stream #0:1: Audio: aac, 25 fps\r\n"), "");
   // A title imitating a stream line is no stream.
-  EXPECT_EQ(parse_frame_rate("Input #0, matroska,webm, from '1.mkv':\r\n  Metadata:\r\n"
-                             "    title           : Stream #0:0: Video: h264, yuv420p, 960x720, 5 fps\r\n"
-                             "  Duration: 00:00:02.00, start: 0.000000\r\n"
-                             "  Stream #0:0: Video: h264, yuv420p, 320x240, 25 fps\r\n"),
+  EXPECT_EQ(rate_of("Input #0, matroska,webm, from '1.mkv':\r\n  Metadata:\r\n"
+                    "    title           : Stream #0:0: Video: h264, yuv420p, 960x720, 5 fps\r\n"
+                    "  Duration: 00:00:02.00, start: 0.000000\r\n"
+                    "  Stream #0:0: Video: h264, yuv420p, 320x240, 25 fps\r\n"),
             "25");
-  EXPECT_EQ(parse_frame_rate("no stream"), "");
+  EXPECT_EQ(rate_of("no stream"), "");
 }
 
 TEST(MergeCommands, TheJoinedFileNeverTakesTheNameOfAnotherWorkFile) {

@@ -56,10 +56,10 @@ TEST_F(MergeConverter, ATransitionAtTheFirstPartsEndDropsTheSecondPart) {
                 "", first, second, "xfade=transition=fade:duration=1:offset=2", at_end)),
             0);
   EXPECT_LE(frame_count(at_end), 52);
-  // The job's offset, one second earlier: both parts, less the second of the transition.
+  // One second earlier: both parts, less the second of the transition.
   const std::string inside = dir / "inside.mkv";
   EXPECT_EQ(run_merge_command(merge_transition_command(
-                "", first, second, merge_transition_filter("fade", merge_transition_offset(2), ""), inside)),
+                "", first, second, merge_transition_filter("fade", 1, ""), inside)),
             0);
   EXPECT_EQ(frame_count(inside), 75);
 }
@@ -139,6 +139,6 @@ TEST_F(MergeConverter, AnOddSizedSourceIsReencodedWithOneBlackColumnAndRow) {
   EXPECT_NE(run_merge_command(" -i \"" + source + "\" -vcodec h264 -pix_fmt yuv420p -y \"" + refused + "\""), 0);
   const std::string part = dir / "1.mkv";
   ASSERT_EQ(run_merge_command(merge_reencode_command("", source, part), true), 0);
-  EXPECT_EQ(parse_output_frame_size(ffmpeg_output.get()), (FrameSize{138, 136}));
+  EXPECT_EQ(parse_output_frame_size(read_console(ffmpeg_output.get())), (FrameSize{138, 136}));
   EXPECT_EQ(frame_count(part), 25);
 }
