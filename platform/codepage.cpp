@@ -191,11 +191,6 @@ std::string utf8_to_gbk(std::string_view utf8) {
   return out;
 }
 
-bool is_valid_gbk(std::string_view bytes) {
-  std::string out;
-  return gbk_reader().convert(bytes, out);
-}
-
 namespace {
 
 bool holds_non_ascii(std::string_view bytes) {
