@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -191,11 +192,6 @@ std::string utf8_to_gbk(std::string_view utf8) {
   return out;
 }
 
-bool is_valid_gbk(std::string_view bytes) {
-  std::string out;
-  return gbk_reader().convert(bytes, out);
-}
-
 namespace {
 
 bool holds_non_ascii(std::string_view bytes) {
@@ -213,64 +209,80 @@ void for_each_line(std::string_view bytes, Each each) {
   }
 }
 
-// Reads lines of a code page 936 file (one pair of conversions for all of them).
-class GbkLineReader {
+// The lines of a file's bytes, read for the file's encoding (see file_text_encoding)
+// and, for a code page 936 file, for its text: each line is converted once at most.
+class FileLines {
  public:
-  // True when `line` reads wholly in the code page.
-  bool reads(std::string_view line) {
-    std::string out;
-    return reader_.convert(line, out);
+  explicit FileLines(std::string_view bytes) : bytes_(bytes) {
+    for_each_line(bytes, [&](std::string_view line) {
+      if (!holds_non_ascii(line)) return;
+      if (is_valid_utf8(line)) {
+        ++utf8_lines_;
+        return;
+      }
+      std::string text;
+      if (read_gbk(line, text)) ++gbk_lines_;
+      gbk_texts_.push_back(std::move(text));
+    });
   }
 
-  // The text of `line` of a code page 936 file (see decode_file_text), appended to
-  // `out`.
-  void decode(std::string_view line, std::string& out) {
-    if (!holds_non_ascii(line)) {
-      out += line;
-      return;
+  FileTextEncoding encoding() const {
+    // Where no line reads wholly in either, a file that is no UTF-8 is taken as the
+    // code page, as a file of the original platform would be.
+    if (gbk_lines_ == 0 && utf8_lines_ == 0) {
+      return is_valid_utf8(bytes_) ? FileTextEncoding::utf8 : FileTextEncoding::gbk;
     }
-    std::string text;
-    if (!reader_.convert(line, text) && is_valid_utf8(line)) {
-      out += line;
-    } else {
-      out += text;
-    }
+    return gbk_lines_ > utf8_lines_ ? FileTextEncoding::gbk : FileTextEncoding::utf8;
+  }
+
+  // The text of the bytes as a code page 936 file (see decode_file_text): a line that
+  // is no UTF-8 as read above, a UTF-8 line in the code page when it reads wholly in
+  // it, else as it stands.
+  std::string gbk_text() {
+    std::string out;
+    out.reserve(bytes_.size() * 3 / 2);
+    auto read = gbk_texts_.begin();
+    for_each_line(bytes_, [&](std::string_view line) {
+      if (!holds_non_ascii(line)) {
+        out += line;
+      } else if (!is_valid_utf8(line)) {
+        out += *read++;
+      } else if (std::string text; read_gbk(line, text)) {
+        out += text;
+      } else {
+        out += line;
+      }
+    });
+    return out;
   }
 
  private:
-  decltype(gbk_reader()) reader_ = gbk_reader();
+  // Appends the code page text of `line` to `out`; true when it reads wholly. The
+  // conversions are made for the first line that needs them.
+  bool read_gbk(std::string_view line, std::string& out) {
+    if (!gbk_) gbk_.emplace();
+    return gbk_->reader.convert(line, out);
+  }
+
+  struct GbkReader {  // made in place: a conversion cannot be moved
+    decltype(gbk_reader()) reader = gbk_reader();
+  };
+
+  std::string_view bytes_;
+  std::optional<GbkReader> gbk_;
+  int utf8_lines_ = 0, gbk_lines_ = 0;
+  std::vector<std::string> gbk_texts_;  // the code page text of each line that is no UTF-8
 };
 
 }  // namespace
 
-FileTextEncoding file_text_encoding(std::string_view bytes) {
-  std::optional<GbkLineReader> gbk;  // made for the first line that is no UTF-8
-  int utf8_lines = 0, gbk_lines = 0;
-  for_each_line(bytes, [&](std::string_view line) {
-    if (!holds_non_ascii(line)) return;
-    if (is_valid_utf8(line)) {
-      ++utf8_lines;
-      return;
-    }
-    if (!gbk) gbk.emplace();
-    if (gbk->reads(line)) ++gbk_lines;
-  });
-  // Where no line reads wholly in either, a file that is no UTF-8 is taken as the
-  // code page, as a file of the original platform would be.
-  if (gbk_lines == 0 && utf8_lines == 0) return is_valid_utf8(bytes) ? FileTextEncoding::utf8 : FileTextEncoding::gbk;
-  return gbk_lines > utf8_lines ? FileTextEncoding::gbk : FileTextEncoding::utf8;
-}
+FileTextEncoding file_text_encoding(std::string_view bytes) { return FileLines(bytes).encoding(); }
 
 FileText decode_file_text(std::string_view bytes) {
+  FileLines lines(bytes);
   FileText file;
-  file.encoding = file_text_encoding(bytes);
-  if (file.encoding == FileTextEncoding::utf8) {
-    file.text = bytes;
-    return file;
-  }
-  GbkLineReader gbk;
-  file.text.reserve(bytes.size() * 3 / 2);
-  for_each_line(bytes, [&](std::string_view line) { gbk.decode(line, file.text); });
+  file.encoding = lines.encoding();
+  file.text = file.encoding == FileTextEncoding::gbk ? lines.gbk_text() : std::string(bytes);
   return file;
 }
 

@@ -45,15 +45,12 @@ struct FileText {
   FileTextEncoding encoding = FileTextEncoding::utf8;
 };
 
-// True when `bytes` reads wholly as code page 936 (with the four-byte sequences of
-// GB18030), no byte left over.
-bool is_valid_gbk(std::string_view bytes);
-
 // The encoding of a file's bytes, decided line by line so that a few bad bytes cannot
 // change how the rest is read: each line that holds a byte above ASCII counts for
-// UTF-8 when it is valid UTF-8, else for code page 936 when it reads wholly in it (a
-// line that reads in neither counts for nothing). Code page 936 when it has more lines
-// than UTF-8, or when no line reads wholly in either and the bytes are no UTF-8.
+// UTF-8 when it is valid UTF-8, else for code page 936 when it reads wholly in it, the
+// four-byte sequences of GB18030 included (a line that reads in neither counts for
+// nothing). Code page 936 when it has more lines than UTF-8, or when no line reads
+// wholly in either and the bytes are no UTF-8.
 FileTextEncoding file_text_encoding(std::string_view bytes);
 
 // The text of a file's bytes: its encoding as `file_text_encoding` decides, and every

@@ -40,10 +40,10 @@ enum class NewFile {
   failed,   // nothing could be made there (no such folder, no permission)
 };
 
-// A file that `create_new_file` made, kept open while this object lives. Held open, the
-// file keeps its identity (no other file can get its inode, even once it is removed),
-// so whether the file at its path is still the one made is known for sure, however it
-// was written since.
+// A file that `create_new_file` made (or an owner lock, platform/owner_lock.h, opened),
+// kept open while this object lives. Held open, the file keeps its identity (no other
+// file can get its inode, even once it is removed), so whether the file at its path is
+// still the one made is known for sure, however it was written since.
 class MadeFile {
  public:
   MadeFile() = default;
@@ -53,6 +53,9 @@ class MadeFile {
   MadeFile(const MadeFile&) = delete;
   MadeFile& operator=(const MadeFile&) = delete;
 
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+
   // True when the file at the path (not through a link) is the one made.
   bool is_at_path() const;
   // Removes the file at the path when it is the one made; true when it was removed.
@@ -61,6 +64,7 @@ class MadeFile {
 
  private:
   friend NewFile create_new_file(const std::string& path, MadeFile* made, unsigned mode);
+  friend class OwnerLock;
   int fd_ = -1;
   std::string path_;
 };

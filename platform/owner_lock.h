@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/files.h"
+
 // A text that names this process among all processes that run now or ran before on
 // this machine: its id and the time (milliseconds since 1970) it was first asked for,
 // "4711-1718000000123". Letters, digits and "-" only. A child made by fork gets a text
@@ -19,13 +21,6 @@ std::string process_owner_tag();
 // A lock held on a file, released when the object goes (or by `release`).
 class OwnerLock {
  public:
-  OwnerLock() = default;
-  ~OwnerLock();
-  OwnerLock(OwnerLock&& other) noexcept;
-  OwnerLock& operator=(OwnerLock&& other) noexcept;
-  OwnerLock(const OwnerLock&) = delete;
-  OwnerLock& operator=(const OwnerLock&) = delete;
-
   // Creates the file at `path` (or opens the one there) and locks it, waiting while
   // someone else holds it. When the file was removed or replaced before the lock was
   // taken, it starts again, so that `path` names the locked file on return. Not held
@@ -36,8 +31,8 @@ class OwnerLock {
   // `path` once locked; not held otherwise (held elsewhere, missing, a link).
   static OwnerLock take_if_free(const std::string& path);
 
-  bool held() const { return fd_ >= 0; }
-  const std::string& path() const { return path_; }
+  bool held() const { return file_.is_open(); }
+  const std::string& path() const { return file_.path(); }
 
   // Removes the file at `path` while the lock is still held, when it is still the
   // locked file, then releases the lock.
@@ -47,6 +42,9 @@ class OwnerLock {
   void release();
 
  private:
-  int fd_ = -1;
-  std::string path_;
+  // Locks the file open at `fd` (flock's `operation`) and keeps it when `path` still
+  // names it then; closes it otherwise.
+  static OwnerLock lock_open_file(int fd, const std::string& path, int operation);
+
+  MadeFile file_;  // open while the lock is held; closing it releases the lock
 };

@@ -54,13 +54,14 @@ std::vector<std::string> split_lines(std::string_view bytes) {
   return lines;
 }
 
-// A file split into lines: each line's text (UTF-8) and, while the line is as it was
-// read, its bytes in the file, which a write puts back unchanged.
+// A file split into lines: each line's text (UTF-8) and, in a code page 936 file while
+// the line is as it was read, its bytes in the file, which a write puts back unchanged
+// (a UTF-8 line's bytes are its text).
 struct IniText {
   bool bom = false;
   FileTextEncoding encoding = FileTextEncoding::utf8;
   std::vector<std::string> lines;
-  std::vector<std::optional<std::string>> file_bytes;  // one per line; none once changed
+  std::vector<std::optional<std::string>> file_bytes;  // one per line; none: the text encoded
 
   void set_line(size_t i, std::string text) {
     lines[i] = std::move(text);
@@ -88,7 +89,12 @@ IniText read_ini_text(std::string_view file_bytes) {
     text.encoding = file.encoding;
     if (text.encoding == FileTextEncoding::gbk) text.lines = split_lines(file.text);
   }
-  if (text.lines.size() != raw.size()) text.lines = raw;  // UTF-8: the lines are their bytes
+  if (text.encoding == FileTextEncoding::utf8) {
+    text.lines = std::move(raw);  // the lines are their bytes
+    text.file_bytes.resize(text.lines.size());
+    return text;
+  }
+  if (text.lines.size() != raw.size()) text.lines = raw;
   text.file_bytes.assign(std::make_move_iterator(raw.begin()), std::make_move_iterator(raw.end()));
   return text;
 }

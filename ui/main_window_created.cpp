@@ -28,10 +28,10 @@ void bind_main_window_created_handler(WindowToken window) {
   gui().bind(window_ref(window), EventKind::created, [](const GuiEvent&) { on_main_window_created(); });
 }
 
-std::string restore_output_folder(const std::string& section) {
+std::string restore_output_folder(const std::string& section, const std::string& default_folder) {
   std::string folder = read_setting(section, "保存位置", "");
   // An empty stored folder would make every output land in the current folder.
-  if (folder.empty()) folder = default_output_folder();
+  if (folder.empty()) folder = default_folder;
   ensure_directory(folder + "/");
   return folder;
 }
@@ -48,7 +48,9 @@ void on_main_window_created() {
   tray.tip = tray_tip_text;
   gui_services().tray->show_tray_icon(tray);
 
-  model.set_text(main_control("convert_output_folder_field"), restore_output_folder("批量转换视频"));
+  // Read once: it may read the user's folders file.
+  const std::string default_folder = default_output_folder();
+  model.set_text(main_control("convert_output_folder_field"), restore_output_folder("批量转换视频", default_folder));
 
   // Only the exact text "b" means "save into the chosen folder".
   const bool to_folder = read_setting("批量转换视频", "保存方式", "b") == "b";
@@ -58,12 +60,12 @@ void on_main_window_created() {
   const ControlRef merge_group = main_control("merge_output_group");
   model.set_position(merge_group, model.geometry(merge_group).x, merge_output_group_created_top);
 
-  model.set_text(main_control("merge_output_folder_field"), restore_output_folder("批量合并视频"));
-  model.set_text(main_control("edit_output_folder_field"), restore_output_folder("批量剪辑视频"));
+  model.set_text(main_control("merge_output_folder_field"), restore_output_folder("批量合并视频", default_folder));
+  model.set_text(main_control("edit_output_folder_field"), restore_output_folder("批量剪辑视频", default_folder));
 
   model.set_title(window, main_window_created_title);
 
-  const std::string first_open_folder = read_setting("原视频", "打开位置1", default_output_folder());
+  const std::string first_open_folder = read_setting("原视频", "打开位置1", default_folder);
   convert_list_open_folder.set(first_open_folder);
   merge_list1_open_folder.set(read_setting("原视频", "打开位置2", first_open_folder));
   merge_list2_open_folder.set(read_setting("原视频", "打开位置3", first_open_folder));

@@ -21,6 +21,6 @@ void bind_main_window_created_handler(WindowToken window);
 void on_main_window_created();
 
 // A page's output folder from the settings file: the key "保存位置" of `section`, or
-// default_output_folder() when the key is missing or empty. The folder is created (a
-// failure is left to the job that writes there).
-std::string restore_output_folder(const std::string& section);
+// `default_folder` (default_output_folder()) when the key is missing or empty. The
+// folder is created (a failure is left to the job that writes there).
+std::string restore_output_folder(const std::string& section, const std::string& default_folder);

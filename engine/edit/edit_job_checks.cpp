@@ -66,20 +66,31 @@ bool is_plain_font_file_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-std::string subtitle_font_copy_path(const EditPage& page) {
+namespace {
+
+// The file name of the selected subtitle font and the path of its copy in bin/; both
+// empty when there is to be no copy (see subtitle_font_copy_path).
+struct FontCopy {
+  std::string name, path;
+};
+
+FontCopy selected_font_copy(const EditPage& page) {
   const int index = gui().selected_index(page("subtitle_font_combo"));
   if (index < 0) return {};
   const std::string name = font_file_names.at(static_cast<std::size_t>(index));
   if (!is_plain_font_file_name(name)) return {};
   if (name == file_name_from_path(ffmpeg_exe_path.get(), true)) return {};
-  return own_work_path(run_folder.get() + "/bin/" + name);
+  return {name, own_work_path(run_folder.get() + "/bin/" + name)};
 }
 
+}  // namespace
+
+std::string subtitle_font_copy_path(const EditPage& page) { return selected_font_copy(page).path; }
+
 bool copy_subtitle_font_into_bin(const EditPage& page) {
-  const std::string target = subtitle_font_copy_path(page);
+  const FontCopy font = selected_font_copy(page);
   const std::string fonts = special_folder_path(special_folder_fonts);
-  if (target.empty() || fonts.empty()) return false;
+  if (font.path.empty() || fonts.empty()) return false;
   // The font under its own name; the copy's name carries this copy's tag.
-  const int index = gui().selected_index(page("subtitle_font_combo"));
-  return copy_file(fonts + font_file_names.at(static_cast<std::size_t>(index)), target, true);
+  return copy_file(fonts + font.name, font.path, true);
 }

@@ -19,7 +19,9 @@
 
 QtServices::QtServices() {
   tray_available_ = QSystemTrayIcon::isSystemTrayAvailable();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) screen_.usable = to_gui_rect(screen->availableGeometry());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    primary_screen_.usable = to_gui_rect(screen->availableGeometry());
+  }
   clipboard_ = to_utf8(QGuiApplication::clipboard()->text());
   // Other threads read the clipboard as the GUI thread last saw it.
   QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
@@ -193,14 +195,8 @@ bool QtServices::eventFilter(QObject*, QEvent* event) {
 }
 
 ScreenArea QtServices::screen_area(WindowToken window) {
-  if (!on_gui_thread() || !view_) {
-    std::lock_guard lock(mutex_);
-    return screen_;
-  }
-  const ScreenArea area = view_->screen_area(window);
-  std::lock_guard lock(mutex_);
-  screen_ = area;
-  return area;
+  // The windows are asked on the GUI thread only.
+  return on_gui_thread() && view_ ? view_->screen_area(window) : primary_screen_;
 }
 
 GuiPoint QtServices::cursor_position() {

@@ -8,7 +8,7 @@
 // drags) work on the GUI thread only; called elsewhere they answer as cancelled.
 // The others may be called from any thread: they hand their work to the GUI thread,
 // and reads (clipboard text, cursor position) from other threads give the value the
-// GUI thread saw last.
+// GUI thread saw last; the screen area there is the primary screen's at start.
 
 #include <QObject>
 #include <QPointer>
@@ -84,7 +84,8 @@ class QtServices final : public QObject,
   bool tray_available_ = false;
   std::string clipboard_;
   GuiPoint cursor_{};
-  ScreenArea screen_{};  // the last answer, for a call from another thread
 
   bool cursor_overridden_ = false;  // GUI thread
+  // The primary screen at start, the answer without a view or off the GUI thread.
+  ScreenArea primary_screen_{};
 };

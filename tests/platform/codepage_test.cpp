@@ -134,6 +134,12 @@ TEST(Codepage, AFilesEncodingIsDecidedByItsLinesNotByItsWorstLine) {
       {gbk_a + gbk_as_utf8 + gbk_c, FileTextEncoding::gbk},
       {gbk_a, FileTextEncoding::gbk},
       {"a\xD6\xD0\xFF\r\n", FileTextEncoding::gbk},  // no line reads wholly: no UTF-8
+      // Beside one UTF-8 line and one code page line, a third line tips the count only
+      // when it reads wholly: the wider form's four bytes do, a bad byte or a pair cut
+      // short at the end does not.
+      {"z3=向左\r\nb=\xCE\xC4\r\na=\xD6\xD0\x94\x39\xFC\x36\r\n", FileTextEncoding::gbk},
+      {"z3=向左\r\nb=\xCE\xC4\r\na=\xD6\xD0\xFF\r\n", FileTextEncoding::utf8},
+      {"z3=向左\r\nb=\xCE\xC4\r\na=\xD6\xD0\xD6", FileTextEncoding::utf8},
   };
   for (const auto& c : cases) EXPECT_EQ(file_text_encoding(c.bytes), c.encoding) << c.bytes;
 
@@ -145,8 +151,4 @@ TEST(Codepage, AFilesEncodingIsDecidedByItsLinesNotByItsWorstLine) {
   // A UTF-8 file's lines are its bytes.
   const std::string utf8 = "[批量剪辑视频]\r\ny6=\xCE\xC4\xD7\xD6\r\nz3=向左\xFF";
   EXPECT_EQ(decode_file_text(utf8).text, utf8);
-
-  EXPECT_TRUE(is_valid_gbk("\xD6\xD0\xCE\xC4 abc\x94\x39\xFC\x36"));
-  EXPECT_FALSE(is_valid_gbk("\xD6\xD0\xFF"));
-  EXPECT_FALSE(is_valid_gbk("\xD6"));
 }
